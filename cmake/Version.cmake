@@ -1,0 +1,15 @@
+# The version text is fixed when the program is built: the project version, followed by
+# `git describe` of the checkout when one is available. It is recomputed on every build, so a
+# new commit changes the text without a fresh configure.
+set(ZARVEL_VERSION_HEADER ${CMAKE_BINARY_DIR}/generated/buildVersion.h)
+add_custom_target(zarvel_version_header
+  COMMAND ${CMAKE_COMMAND}
+          -DSOURCE_DIR=${CMAKE_SOURCE_DIR}
+          -DPROJECT_VERSION=${PROJECT_VERSION}
+          -DOUTPUT=${ZARVEL_VERSION_HEADER}
+          -P ${CMAKE_SOURCE_DIR}/cmake/WriteVersion.cmake
+  BYPRODUCTS ${ZARVEL_VERSION_HEADER}
+  COMMENT "Writing build version")
+add_library(zarvel_version INTERFACE)
+target_include_directories(zarvel_version INTERFACE ${CMAKE_BINARY_DIR}/generated)
+add_dependencies(zarvel_version zarvel_version_header)

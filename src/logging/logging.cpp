@@ -1,0 +1,180 @@
+#include "logging/logging.h"
+
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+#include <utility>
+
+#include "absl/strings/str_cat.h"
+#include "absl/strings/str_join.h"
+#include "logging/textFormatter.h"
+
+namespace logging {
+namespace {
+
+struct LoggerState {
+  std::atomic<int> level{static_cast<int>(Level::kInfo)};
+  std::atomic<bool> report_caller{false};
+  std::mutex mu;
+  // Copied out under the lock, so a writer never holds it while formatting or writing.
+  std::shared_ptr<const std::vector<std::shared_ptr<Sink>>> sinks;
+};
+
+LoggerState& State() {
+  // Never destroyed: records may still be written while static objects are torn down.
+  static LoggerState* state = [] {
+    auto* s = new LoggerState;
+    s->sinks = std::make_shared<const std::vector<std::shared_ptr<Sink>>>(
+        std::vector<std::shared_ptr<Sink>>{std::make_shared<TextSink>(stderr)});
+    return s;
+  }();
+  return *state;
+}
+
+}  // namespace
+
+std::string_view LevelName(Level level) {
+  switch (level) {
+    case Level::kPanic: return "panic";
+    case Level::kFatal: return "fatal";
+    case Level::kError: return "error";
+    case Level::kWarning: return "warning";
+    case Level::kInfo: return "info";
+    case Level::kDebug: return "debug";
+    case Level::kTrace: return "trace";
+  }
+  return "unknown";
+}
+
+std::string Value::ToText() const {
+  struct Visitor {
+    std::string operator()(const std::string& s) const { return s; }
+    std::string operator()(int64_t n) const { return absl::StrCat(n); }
+    std::string operator()(uint64_t n) const { return absl::StrCat(n); }
+    std::string operator()(double d) const { return absl::StrCat(d); }
+    std::string operator()(bool b) const { return b ? "true" : "false"; }
+    std::string operator()(const std::vector<std::string>& list) const {
+      return absl::StrCat("[", absl::StrJoin(list, " "), "]");
+    }
+    std::string operator()(const absl::Status& s) const { return std::string(s.message()); }
+  };
+  return std::visit(Visitor{}, v_);
+}
+
+std::string TrimFileName(std::string_view path) {
+  if (auto slash = path.rfind('/'); slash != std::string_view::npos) path.remove_prefix(slash + 1);
+  if (auto dot = path.rfind('.'); dot != std::string_view::npos && dot > 0) path = path.substr(0, dot);
+  return std::string(path);
+}
+
+namespace {
+
+// Splits GCC's whole signature into [scope start, name start, name end).
+struct NameBounds {
+  size_t scope_start = 0;
+  size_t name_start = 0;
+  size_t end = 0;
+};
+
+NameBounds FindName(std::string_view pretty) {
+  // The name ends at the '(' that opens the parameter list: the first '(' outside template
+  // brackets, unless it belongs to "operator()".
+  int angle = 0;
+  size_t end = pretty.size();
+  for (size_t i = 0; i < pretty.size(); ++i) {
+    char c = pretty[i];
+    if (c == '<') {
+      ++angle;
+    } else if (c == '>' && angle > 0) {
+      --angle;
+    } else if (c == '(' && angle == 0) {
+      if (i >= 8 && pretty.substr(i - 8, 8) == "operator" && pretty.substr(i, 2) == "()") {
+        ++i;
+        continue;
+      }
+      end = i;
+      break;
+    }
+  }
+  // The return type ends at the last blank outside template brackets; the scope at the last
+  // "::" outside them.
+  NameBounds b;
+  b.end = end;
+  angle = 0;
+  for (size_t i = 0; i < end; ++i) {
+    char c = pretty[i];
+    if (c == '<') {
+      ++angle;
+    } else if (c == '>' && angle > 0) {
+      --angle;
+    } else if (angle == 0 && c == ' ') {
+      b.scope_start = b.name_start = i + 1;
+    } else if (angle == 0 && c == ':' && i + 1 < end && pretty[i + 1] == ':') {
+      b.name_start = i + 2;
+      ++i;
+    }
+  }
+  return b;
+}
+
+}  // namespace
+
+std::string TrimFunctionName(std::string_view pretty) {
+  NameBounds b = FindName(pretty);
+  return std::string(pretty.substr(b.name_start, b.end - b.name_start));
+}
+
+std::string QualifiedFunctionName(std::string_view pretty) {
+  NameBounds b = FindName(pretty);
+  return std::string(pretty.substr(b.scope_start, b.end - b.scope_start));
+}
+
+Caller CallerFrom(const std::source_location& where) {
+  return Caller{TrimFileName(where.file_name()), TrimFunctionName(where.function_name()),
+                static_cast<int>(where.line()), where.file_name(),
+                QualifiedFunctionName(where.function_name())};
+}
+
+void SetLevel(Level level) { State().level.store(static_cast<int>(level)); }
+
+Level GetLevel() { return static_cast<Level>(State().level.load(std::memory_order_relaxed)); }
+
+bool Enabled(Level level) {
+  return static_cast<int>(level) <= State().level.load(std::memory_order_relaxed);
+}
+
+void SetReportCaller(bool on) { State().report_caller.store(on); }
+
+void SetSinks(std::vector<std::shared_ptr<Sink>> sinks) {
+  auto& state = State();
+  auto fresh = std::make_shared<const std::vector<std::shared_ptr<Sink>>>(std::move(sinks));
+  std::lock_guard lock(state.mu);
+  state.sinks = std::move(fresh);
+}
+
+void AddSink(std::shared_ptr<Sink> sink) {
+  auto& state = State();
+  std::lock_guard lock(state.mu);
+  auto list = *state.sinks;
+  list.push_back(std::move(sink));
+  state.sinks = std::make_shared<const std::vector<std::shared_ptr<Sink>>>(std::move(list));
+}
+
+void Log(Level level, std::string_view message, Fields fields, const std::source_location& where) {
+  if (!Enabled(level)) return;
+  auto& state = State();
+  Record record;
+  record.level = level;
+  record.time = std::chrono::system_clock::now();
+  record.message = std::string(message);
+  record.fields = std::move(fields);
+  if (state.report_caller.load(std::memory_order_relaxed)) record.caller = CallerFrom(where);
+  std::shared_ptr<const std::vector<std::shared_ptr<Sink>>> sinks;
+  {
+    std::lock_guard lock(state.mu);
+    sinks = state.sinks;
+  }
+  for (const auto& sink : *sinks) sink->Write(record);
+}
+
+}  // namespace logging
