@@ -15,6 +15,9 @@ absl::Status RunServer(std::shared_ptr<const server::Server> server, int32_t grp
   }
   StatisticsService service(std::move(server));
   ::grpc::ServerBuilder builder;
+  // gRPC turns SO_REUSEPORT on by default, which would let a second daemon share a port that
+  // is already in use instead of failing to listen.
+  builder.AddChannelArgument(GRPC_ARG_ALLOW_REUSEPORT, 0);
   int selectedPort = 0;
   builder.AddListeningPort(address, ::grpc::InsecureServerCredentials(), &selectedPort);
   builder.RegisterService(&service);

@@ -1,0 +1,24 @@
+# Shared by the scripts; sourced, not run.
+
+# Prints a TCP port on 127.0.0.1 that nothing listens on, avoiding the ports given as arguments.
+free_port() {
+  local p i taken
+  for ((i = 0; i < 200; i++)); do
+    p=$((20000 + RANDOM % 40000))
+    taken=0
+    for q in "$@"; do [ "$p" = "$q" ] && taken=1; done
+    [ "$taken" -eq 1 ] && continue
+    if ! (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null; then
+      echo "$p"
+      return 0
+    fi
+  done
+  echo "no free port found" >&2
+  return 1
+}
+
+build_project() { # build folder
+  local build=$1
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$build" -j "$(nproc)"
+}
