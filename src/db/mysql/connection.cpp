@@ -1,0 +1,96 @@
+#include "db/mysql/connection.h"
+
+#include <mysql.h>
+
+#include <string>
+
+#include "db/mysql/errors.h"
+#include "db/mysql/library.h"
+#include "db/mysql/statement.h"
+
+namespace db::mysql {
+namespace {
+
+absl::Status SetOption(MYSQL* mysql, mysql_option option, const void* value) {
+  if (mysql_optionsv(mysql, option, value) != 0) {
+    return MySqlError(mysql_errno(mysql), mysql_error(mysql));
+  }
+  return absl::OkStatus();
+}
+
+absl::Status SetOptions(MYSQL* mysql, const Endpoint& endpoint, const Settings& settings) {
+  const unsigned connect_timeout = static_cast<unsigned>(settings.ConnectTimeout.count());
+  const unsigned read_timeout = static_cast<unsigned>(settings.ReadTimeout.count());
+  const unsigned write_timeout = static_cast<unsigned>(settings.WriteTimeout.count());
+  // The connector reaches "localhost" through its default Unix socket unless told otherwise,
+  // which would ignore the configured port and could reach a different server.
+  const unsigned protocol =
+      endpoint.kind == Endpoint::Kind::kTcp ? MYSQL_PROTOCOL_TCP : MYSQL_PROTOCOL_SOCKET;
+  const my_bool off = 0;
+  const unsigned no_local_files = 0;
+  for (absl::Status status : {
+           SetOption(mysql, MYSQL_OPT_CONNECT_TIMEOUT, &connect_timeout),
+           SetOption(mysql, MYSQL_OPT_READ_TIMEOUT, &read_timeout),
+           SetOption(mysql, MYSQL_OPT_WRITE_TIMEOUT, &write_timeout),
+           SetOption(mysql, MYSQL_OPT_PROTOCOL, &protocol),
+           SetOption(mysql, MYSQL_OPT_RECONNECT, &off),
+           SetOption(mysql, MYSQL_OPT_LOCAL_INFILE, &no_local_files),
+           SetOption(mysql, MYSQL_SET_CHARSET_NAME, "utf8mb4"),
+       }) {
+    if (!status.ok()) return status;
+  }
+  return absl::OkStatus();
+}
+
+}  // namespace
+
+absl::StatusOr<std::unique_ptr<Connection>> Connection::Open(const Endpoint& endpoint,
+                                                             const Settings& settings) {
+  if (absl::Status init = InitLibrary(); !init.ok()) return init;
+  ConnectionHandle mysql(mysql_init(nullptr));
+  if (!mysql) return absl::ResourceExhaustedError("MySQL client: out of memory");
+  if (absl::Status options = SetOptions(mysql.get(), endpoint, settings); !options.ok()) {
+    return options;
+  }
+  const bool tcp = endpoint.kind == Endpoint::Kind::kTcp;
+  const char* database = settings.Database.empty() ? nullptr : settings.Database.c_str();
+  if (mysql_real_connect(mysql.get(), tcp ? endpoint.host.c_str() : nullptr,
+                         settings.User.c_str(), settings.Password.c_str(), database,
+                         tcp ? endpoint.port : 0, tcp ? nullptr : endpoint.socket_path.c_str(),
+                         0) == nullptr) {
+    return MySqlError(mysql_errno(mysql.get()), mysql_error(mysql.get()));
+  }
+  return std::unique_ptr<Connection>(new Connection(std::move(mysql)));
+}
+
+absl::StatusOr<std::vector<Row>> Connection::Query(std::string_view sql,
+                                                   const BoundValues& values) {
+  lost_before_run_ = false;
+  absl::StatusOr<Statement> statement = Statement::Prepare(mysql_.get(), sql);
+  if (!statement.ok()) return Fail(statement.status(), true);
+  if (absl::Status run = statement->Execute(values); !run.ok()) return Fail(run, false);
+  absl::StatusOr<std::vector<Row>> rows = statement->FetchAll();
+  if (!rows.ok()) return Fail(rows.status(), false);
+  return rows;
+}
+
+absl::Status Connection::Ping() {
+  lost_before_run_ = false;
+  if (mysql_ping(mysql_.get()) != 0) {
+    return Fail(MySqlError(mysql_errno(mysql_.get()), mysql_error(mysql_.get())), true);
+  }
+  return absl::OkStatus();
+}
+
+absl::Status Connection::Fail(absl::Status error, bool first_exchange) {
+  std::optional<unsigned> code = ErrorNumber(error);
+  // Errors without a number are our own checks (such as a placeholder count), made before
+  // anything was sent: the session is untouched.
+  if (code && EndsConnection(*code)) {
+    broken_ = true;
+    lost_before_run_ = first_exchange && IsConnectionLost(*code);
+  }
+  return error;
+}
+
+}  // namespace db::mysql

@@ -1,0 +1,55 @@
+// One open session with the MySQL/MariaDB server.
+//
+// Not thread-safe: a Connection is used by one thread at a time (the pool hands it to one call
+// at a time). After a failure the connection decides its own fate, which Broken() reports:
+// an error the server reported while the session stayed in step (a bad statement, a missing
+// table) leaves it usable; a client-side fault (lost connection, time-out, protocol error)
+// breaks it, and a broken connection is never used again. The connector's automatic reconnect
+// stays off: it would silently drop prepared statements and session state.
+#pragma once
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "absl/status/status.h"
+#include "absl/status/statusor.h"
+#include "db/common/boundValue.h"
+#include "db/mysql/handle.h"
+#include "db/mysql/row.h"
+#include "db/mysql/settings.h"
+
+namespace db::mysql {
+
+class Connection {
+ public:
+  // Connects and logs in. User, password and database go to the connector as separate
+  // arguments, so their characters need no escaping. Text is exchanged as utf8mb4.
+  static absl::StatusOr<std::unique_ptr<Connection>> Open(const Endpoint& endpoint,
+                                                          const Settings& settings);
+
+  // Prepares `sql`, runs it with `values` bound to its "?" placeholders in order, and reads
+  // every row of its result.
+  absl::StatusOr<std::vector<Row>> Query(std::string_view sql, const BoundValues& values);
+
+  // One round trip to the server.
+  absl::Status Ping();
+
+  bool Broken() const { return broken_; }
+
+  // True when the last call failed because the server had already dropped this connection
+  // before the call's first exchange: nothing of that call ran on the server, so it may be
+  // repeated on another connection.
+  bool LostBeforeRun() const { return lost_before_run_; }
+
+ private:
+  explicit Connection(ConnectionHandle mysql) : mysql_(std::move(mysql)) {}
+  // Records what `error` means for this connection and hands it back.
+  absl::Status Fail(absl::Status error, bool first_exchange);
+
+  ConnectionHandle mysql_;
+  bool broken_ = false;
+  bool lost_before_run_ = false;
+};
+
+}  // namespace db::mysql

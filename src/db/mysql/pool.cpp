@@ -1,0 +1,68 @@
+#include "db/mysql/pool.h"
+
+#include <utility>
+
+#include "db/common/pool.h"
+#include "db/mysql/connection.h"
+#include "logging/logging.h"
+
+namespace db::mysql {
+namespace {
+
+const absl::Status& StatusOf(const absl::Status& status) { return status; }
+template <class T>
+const absl::Status& StatusOf(const absl::StatusOr<T>& result) {
+  return result.status();
+}
+
+}  // namespace
+
+absl::StatusOr<std::shared_ptr<Pool>> Pool::Open(const Settings& settings) {
+  absl::StatusOr<Endpoint> endpoint = ParseConnectionString(settings.ConnectionString);
+  if (!endpoint.ok()) return endpoint.status();
+  auto connect = [endpoint = *endpoint, settings]() {
+    return Connection::Open(endpoint, settings);
+  };
+  Connections::Options options;
+  options.max_idle = settings.MaxIdleConnections;
+  return std::shared_ptr<Pool>(new Pool(Connections::Create(connect, options)));
+}
+
+Pool::Pool(std::shared_ptr<Connections> connections) : connections_(std::move(connections)) {}
+
+template <class Result, class Call>
+Result Pool::Run(const Call& call) {
+  absl::StatusOr<Connections::Handle> handle = connections_->Acquire();
+  if (!handle.ok()) return handle.status();
+  Result result = call(**handle);
+  // Only a connection that sat idle can have died unnoticed; one opened for this call failing
+  // the same way means the server is really unreachable, and repeating would not help.
+  if (StatusOf(result).ok() || !handle->reused() || !(*handle)->LostBeforeRun()) return result;
+  logging::Warning("MySQL connection was dropped while idle; repeating on a new one",
+                   {{"err", StatusOf(result)}});
+  handle->Discard();
+  absl::StatusOr<Connections::Handle> fresh = connections_->AcquireFresh();
+  if (!fresh.ok()) return fresh.status();
+  return call(**fresh);
+}
+
+absl::Status Pool::Ping() {
+  return Run<absl::Status>([](Connection& connection) { return connection.Ping(); });
+}
+
+absl::StatusOr<std::vector<Row>> Pool::Query(std::string_view sql, const BoundValues& values) {
+  return Run<absl::StatusOr<std::vector<Row>>>(
+      [&](Connection& connection) { return connection.Query(sql, values); });
+}
+
+absl::StatusOr<std::optional<Row>> Pool::QueryRow(std::string_view sql,
+                                                  const BoundValues& values) {
+  absl::StatusOr<std::vector<Row>> rows = Query(sql, values);
+  if (!rows.ok()) return rows.status();
+  if (rows->empty()) return std::optional<Row>();
+  return std::optional<Row>(std::move(rows->front()));
+}
+
+size_t Pool::IdleCount() const { return connections_->IdleCount(); }
+
+}  // namespace db::mysql

@@ -1,0 +1,63 @@
+// The MySQL/MariaDB client the data-access layer uses: a thread-safe pool of connections that
+// runs one statement per call with values bound to its "?" placeholders.
+//
+// Thread-safe: any number of threads may call one Pool at once; each call takes a connection
+// of its own. Open connections are unbounded; Settings::MaxIdleConnections idle ones are kept.
+// A broken connection is closed, never reused. When a connection taken from the idle list
+// turns out to have been dropped by the server (restart, KILL, idle time-out) before the
+// call's statement reached it, the call is repeated once on a new connection; every statement
+// sent through the pool must therefore be safe to repeat (the service only reads).
+//
+// Errors: a failure the server or the connector reports comes back as UNKNOWN with the
+// connector's text unchanged, ready to be passed on to the caller as it is.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "absl/status/status.h"
+#include "absl/status/statusor.h"
+#include "db/common/boundValue.h"
+#include "db/mysql/row.h"
+#include "db/mysql/settings.h"
+
+namespace db {
+template <class Conn>
+class Pool;
+}
+
+namespace db::mysql {
+
+class Connection;
+
+class Pool {
+ public:
+  // Checks the settings; connects to nothing yet (Ping does, and start-up calls it).
+  static absl::StatusOr<std::shared_ptr<Pool>> Open(const Settings& settings);
+
+  // One round trip to the server, opening a connection when none is idle.
+  absl::Status Ping();
+
+  // Every row of the result. Results are read whole; use this for small results only.
+  absl::StatusOr<std::vector<Row>> Query(std::string_view sql, const BoundValues& values);
+
+  // The first row, or nullopt when the result has no row (not an error).
+  absl::StatusOr<std::optional<Row>> QueryRow(std::string_view sql, const BoundValues& values);
+
+  // Idle connections kept right now.
+  size_t IdleCount() const;
+
+ private:
+  using Connections = db::Pool<Connection>;
+  explicit Pool(std::shared_ptr<Connections> connections);
+
+  template <class Result, class Call>
+  Result Run(const Call& call);
+
+  std::shared_ptr<Connections> connections_;
+};
+
+}  // namespace db::mysql
