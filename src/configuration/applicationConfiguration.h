@@ -1,0 +1,95 @@
+// The service's configuration records, their defaults, file keys and environment variables.
+// Each Describe() returns the descriptor the configuration pipeline fills the record through;
+// it points into the record and must not outlive it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "configure/record.h"
+
+namespace configuration {
+
+struct mysqlConfiguration {
+  std::string ConnectionString;
+  std::string DBName;
+  std::string Login;
+  std::string Password;
+};
+
+struct clickhouseConfiguration {
+  std::string ConnectionString;
+  std::string DBName;
+  std::string Login;
+  std::string Password;
+};
+
+// Read with the file and the prefix "serviceConfiguration.".
+struct ApplicationConfiguration {
+  int32_t GrpcPort = 0;
+  int32_t HTTPPort = 0;  // stored; no HTTP endpoint is served
+  bool GelfEnabled = false;
+  std::string Environment;
+  mysqlConfiguration MySQLConfig;
+  clickhouseConfiguration ClickHouseConfig;
+};
+
+// Read with the file and the prefix "logs.".
+struct LoggerConfiguration {
+  std::string LogLevel;
+  std::string FileLog;
+  int32_t MaxSize = 0;
+  int32_t MaxAge = 0;
+  int32_t MaxBackups = 0;
+  bool Compress = false;
+  std::string GelfHostWithPort;
+};
+
+// Environment overlays: read without a file and with an empty prefix. A field still holding
+// its sentinel ("-912notAString", -9999192) replaces nothing.
+struct environmentMysqlConfiguration {
+  std::string ConnectionString;
+  std::string DBName;
+  std::string Login;
+  std::string Password;
+};
+struct environmentClickhouseConfiguration {
+  std::string ConnectionString;
+  std::string DBName;
+  std::string Login;
+  std::string Password;
+};
+struct EnvironmentApplicationConfiguration {
+  int32_t GrpcPort = 0;
+  bool GelfEnabled = false;
+  std::string Environment;
+  environmentMysqlConfiguration MySQLConfig;
+  environmentClickhouseConfiguration ClickHouseConfig;
+};
+struct EnvironmentLoggerConfiguration {
+  std::string LogLevel;
+  std::string FileLog;
+  int32_t MaxSize = 0;
+  int32_t MaxAge = 0;
+  int32_t MaxBackups = 0;
+  bool Compress = false;
+  std::string GelfHostWithPort;
+};
+
+inline constexpr char kApplicationPrefix[] = "serviceConfiguration.";
+inline constexpr char kLoggerPrefix[] = "logs.";
+
+configure::RecordDescriptor Describe(ApplicationConfiguration& c);
+configure::RecordDescriptor Describe(LoggerConfiguration& c);
+configure::RecordDescriptor Describe(EnvironmentApplicationConfiguration& c);
+configure::RecordDescriptor Describe(EnvironmentLoggerConfiguration& c);
+
+// Applies the overlay: an integer replaces unless it is -9999192, a text unless it is
+// "-912notAString", a boolean always.
+void mergeAppConfig(ApplicationConfiguration& appConf, const EnvironmentApplicationConfiguration& envConf);
+void mergeLoggerConfig(LoggerConfiguration& logConf, const EnvironmentLoggerConfiguration& envConf);
+
+// The record's values in field order, nested records in braces, both passwords masked.
+std::string DescribeMasked(const ApplicationConfiguration& c);
+
+}  // namespace configuration
