@@ -1,6 +1,7 @@
 #include "logging/logging.h"
 
 #include <atomic>
+#include <charconv>
 #include <cstdio>
 #include <mutex>
 #include <utility>
@@ -17,15 +18,14 @@ struct LoggerState {
   std::atomic<bool> report_caller{false};
   std::mutex mu;
   // Copied out under the lock, so a writer never holds it while formatting or writing.
-  std::shared_ptr<const std::vector<std::shared_ptr<Sink>>> sinks;
+  std::shared_ptr<const Outputs> outputs;
 };
 
 LoggerState& State() {
   // Never destroyed: records may still be written while static objects are torn down.
   static LoggerState* state = [] {
     auto* s = new LoggerState;
-    s->sinks = std::make_shared<const std::vector<std::shared_ptr<Sink>>>(
-        std::vector<std::shared_ptr<Sink>>{std::make_shared<TextSink>(stderr)});
+    s->outputs = std::make_shared<const Outputs>(Outputs{std::make_shared<TextSink>(stderr), {}});
     return s;
   }();
   return *state;
@@ -51,7 +51,12 @@ std::string Value::ToText() const {
     std::string operator()(const std::string& s) const { return s; }
     std::string operator()(int64_t n) const { return absl::StrCat(n); }
     std::string operator()(uint64_t n) const { return absl::StrCat(n); }
-    std::string operator()(double d) const { return absl::StrCat(d); }
+    // Shortest text that reads back as the same number; six digits would lose traffic figures.
+    std::string operator()(double d) const {
+      char buf[32];
+      auto [end, ec] = std::to_chars(buf, buf + sizeof buf, d);
+      return std::string(buf, end);
+    }
     std::string operator()(bool b) const { return b ? "true" : "false"; }
     std::string operator()(const std::vector<std::string>& list) const {
       return absl::StrCat("[", absl::StrJoin(list, " "), "]");
@@ -145,19 +150,29 @@ bool Enabled(Level level) {
 
 void SetReportCaller(bool on) { State().report_caller.store(on); }
 
-void SetSinks(std::vector<std::shared_ptr<Sink>> sinks) {
+Outputs CurrentOutputs() {
   auto& state = State();
-  auto fresh = std::make_shared<const std::vector<std::shared_ptr<Sink>>>(std::move(sinks));
   std::lock_guard lock(state.mu);
-  state.sinks = std::move(fresh);
+  return *state.outputs;
+}
+
+void SetOutputs(Outputs outputs) {
+  auto& state = State();
+  auto fresh = std::make_shared<const Outputs>(std::move(outputs));
+  std::lock_guard lock(state.mu);
+  state.outputs = std::move(fresh);
+}
+
+void SetSinks(std::vector<std::shared_ptr<Sink>> sinks) {
+  SetOutputs(Outputs{nullptr, std::move(sinks)});
 }
 
 void AddSink(std::shared_ptr<Sink> sink) {
   auto& state = State();
   std::lock_guard lock(state.mu);
-  auto list = *state.sinks;
-  list.push_back(std::move(sink));
-  state.sinks = std::make_shared<const std::vector<std::shared_ptr<Sink>>>(std::move(list));
+  Outputs outputs = *state.outputs;
+  outputs.beside.push_back(std::move(sink));
+  state.outputs = std::make_shared<const Outputs>(std::move(outputs));
 }
 
 void Log(Level level, std::string_view message, Fields fields, const std::source_location& where) {
@@ -169,12 +184,13 @@ void Log(Level level, std::string_view message, Fields fields, const std::source
   record.message = std::string(message);
   record.fields = std::move(fields);
   if (state.report_caller.load(std::memory_order_relaxed)) record.caller = CallerFrom(where);
-  std::shared_ptr<const std::vector<std::shared_ptr<Sink>>> sinks;
+  std::shared_ptr<const Outputs> outputs;
   {
     std::lock_guard lock(state.mu);
-    sinks = state.sinks;
+    outputs = state.outputs;
   }
-  for (const auto& sink : *sinks) sink->Write(record);
+  if (outputs->destination) outputs->destination->Write(record);
+  for (const auto& sink : outputs->beside) sink->Write(record);
 }
 
 }  // namespace logging

@@ -101,6 +101,16 @@ Level GetLevel();
 bool Enabled(Level level);
 void SetReportCaller(bool on);
 
+// Where records go: one destination (standard error, standard output or the log file; null
+// for none), and further outputs beside it that replacing the destination leaves alone.
+struct Outputs {
+  std::shared_ptr<Sink> destination;
+  std::vector<std::shared_ptr<Sink>> beside;
+};
+Outputs CurrentOutputs();
+// Installs all outputs in one step: a concurrent record goes wholly to the old or the new ones.
+void SetOutputs(Outputs outputs);
+
 // Replaces every output with the given ones (an empty list silences the logger).
 void SetSinks(std::vector<std::shared_ptr<Sink>> sinks);
 // Adds one output beside the current ones.

@@ -5,9 +5,12 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "logTestSupport.h"
 
 namespace logging {
 namespace {
+
+using testing::CapturingSink;
 
 TEST(Caller, FunctionNameIsTrimmedToItsOwnName) {
   struct Case {
@@ -52,16 +55,6 @@ TEST(Value, PlainTextForms) {
   EXPECT_EQ(Value(std::vector<std::string>{}).ToText(), "[]");
   EXPECT_EQ(Value(absl::UnknownError("boom")).ToText(), "boom");
 }
-
-class CapturingSink : public Sink {
- public:
-  void Write(const Record& record) override {
-    std::lock_guard lock(mu);
-    records.push_back(record);
-  }
-  std::mutex mu;
-  std::vector<Record> records;
-};
 
 void IssueOneRecord() { Debug("probe", {{"k", 1}}); }
 

@@ -4,21 +4,12 @@
 #include <ctime>
 
 #include "gtest/gtest.h"
+#include "logTestSupport.h"
 
 namespace logging {
 namespace {
 
-class TzScope {
- public:
-  explicit TzScope(const char* tz) {
-    ::setenv("TZ", tz, 1);
-    ::tzset();
-  }
-  ~TzScope() {
-    ::unsetenv("TZ");
-    ::tzset();
-  }
-};
+using testing::TzScope;
 
 std::chrono::system_clock::time_point At(std::time_t t) {
   return std::chrono::system_clock::from_time_t(t);
