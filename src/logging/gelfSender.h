@@ -40,7 +40,7 @@ class GelfSender : public Sink {
   void Write(const Record& record) override;
 
   // Blocks until every record queued before the call has been sent or given up.
-  void Flush();
+  void Flush() override;
 
  private:
   GelfSender(int fd, std::string host, Fields extra, GelfSenderOptions options);

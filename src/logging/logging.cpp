@@ -135,9 +135,12 @@ std::string QualifiedFunctionName(std::string_view pretty) {
 }
 
 Caller CallerFrom(const std::source_location& where) {
-  return Caller{TrimFileName(where.file_name()), TrimFunctionName(where.function_name()),
+  std::string_view pretty = where.function_name();
+  NameBounds b = FindName(pretty);  // once per record: this runs for every record logged
+  return Caller{TrimFileName(where.file_name()),
+                std::string(pretty.substr(b.name_start, b.end - b.name_start)),
                 static_cast<int>(where.line()), where.file_name(),
-                QualifiedFunctionName(where.function_name())};
+                std::string(pretty.substr(b.scope_start, b.end - b.scope_start))};
 }
 
 void SetLevel(Level level) { State().level.store(static_cast<int>(level)); }
@@ -173,6 +176,12 @@ void AddSink(std::shared_ptr<Sink> sink) {
   Outputs outputs = *state.outputs;
   outputs.beside.push_back(std::move(sink));
   state.outputs = std::make_shared<const Outputs>(std::move(outputs));
+}
+
+void Flush() {
+  Outputs outputs = CurrentOutputs();
+  if (outputs.destination) outputs.destination->Flush();
+  for (const auto& sink : outputs.beside) sink->Flush();
 }
 
 void Log(Level level, std::string_view message, Fields fields, const std::source_location& where) {

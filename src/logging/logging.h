@@ -87,6 +87,9 @@ class Sink {
  public:
   virtual ~Sink() = default;
   virtual void Write(const Record& record) = 0;
+  // Returns once the records written so far have left the process; for outputs that hand
+  // records to a thread of their own.
+  virtual void Flush() {}
 };
 
 // Trims a source location to what a log line shows: "src/server/GetVersionRpc.cpp" becomes
@@ -117,6 +120,9 @@ void SetSinks(std::vector<std::shared_ptr<Sink>> sinks);
 void AddSink(std::shared_ptr<Sink> sink);
 
 void Log(Level level, std::string_view message, Fields fields, const std::source_location& where);
+
+// Waits until every output has passed on the records logged so far; for the end of the process.
+void Flush();
 
 inline void Panic(std::string_view message, Fields fields = {},
                   std::source_location where = std::source_location::current()) {

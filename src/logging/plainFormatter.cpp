@@ -2,7 +2,6 @@
 
 #include <ctime>
 
-#include "absl/strings/str_cat.h"
 #include "absl/strings/str_format.h"
 
 namespace logging {
@@ -20,12 +19,42 @@ std::string_view PlainLevelWord(Level level) {
   return "UNKNOWN";
 }
 
-std::string FormatPlainTime(std::chrono::system_clock::time_point time) {
+namespace {
+
+void AppendDigits(std::string& out, int value, int width) {
+  char buf[12];
+  int n = 0;
+  do {
+    buf[n++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value > 0 || n < width);
+  while (n > 0) out += buf[--n];
+}
+
+// Written by hand rather than with a format string: this runs for every line of the file.
+void AppendPlainTime(std::string& out, std::chrono::system_clock::time_point time) {
   std::time_t t = std::chrono::system_clock::to_time_t(time);
   std::tm tm{};
   localtime_r(&t, &tm);
-  return absl::StrFormat("%04d-%02d-%02d %02d:%02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1,
-                         tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
+  AppendDigits(out, tm.tm_year + 1900, 4);
+  out += '-';
+  AppendDigits(out, tm.tm_mon + 1, 2);
+  out += '-';
+  AppendDigits(out, tm.tm_mday, 2);
+  out += ' ';
+  AppendDigits(out, tm.tm_hour, 2);
+  out += ':';
+  AppendDigits(out, tm.tm_min, 2);
+  out += ':';
+  AppendDigits(out, tm.tm_sec, 2);
+}
+
+}  // namespace
+
+std::string FormatPlainTime(std::chrono::system_clock::time_point time) {
+  std::string out;
+  AppendPlainTime(out, time);
+  return out;
 }
 
 void AppendEscaped(std::string& out, std::string_view text) {
@@ -45,26 +74,42 @@ void AppendEscaped(std::string& out, std::string_view text) {
   out.append(text.substr(start));
 }
 
+// The line is "%s %s %s %s:%d %s\n" of time, level word, file, function, line and message,
+// assembled piece by piece to spare a format-string pass and a copy of the message.
 std::string PlainFormatter::Format(const Record& record) const {
-  std::string message;
-  message.reserve(record.message.size() + 32 * record.fields.size());
-  AppendEscaped(message, record.message);
-  if (!record.fields.empty()) {
-    message += ". ";
-    bool first = true;
-    for (const Field& field : record.fields) {
-      if (!first) message += ", ";
-      first = false;
-      AppendEscaped(message, field.name);
-      message += ": ";
-      AppendEscaped(message, field.value.ToText());
-    }
-  }
   static const Caller kUnknownCaller{"-", "-", 0, "", ""};
   const Caller& caller = record.caller ? *record.caller : kUnknownCaller;
-  return absl::StrFormat("%s %s %s %s:%d %s\n", FormatPlainTime(record.time),
-                         PlainLevelWord(record.level), caller.file, caller.function, caller.line,
-                         message);
+  std::string line;
+  line.reserve(64 + caller.file.size() + caller.function.size() + record.message.size() +
+               32 * record.fields.size());
+  AppendPlainTime(line, record.time);
+  line += ' ';
+  line += PlainLevelWord(record.level);
+  line += ' ';
+  line += caller.file;
+  line += ' ';
+  line += caller.function;
+  line += ':';
+  line += std::to_string(caller.line);
+  line += ' ';
+  AppendEscaped(line, record.message);
+  if (!record.fields.empty()) {
+    line += ". ";
+    bool first = true;
+    for (const Field& field : record.fields) {
+      if (!first) line += ", ";
+      first = false;
+      AppendEscaped(line, field.name);
+      line += ": ";
+      if (const auto* text = std::get_if<std::string>(&field.value.get())) {
+        AppendEscaped(line, *text);
+      } else {
+        AppendEscaped(line, field.value.ToText());
+      }
+    }
+  }
+  line += '\n';
+  return line;
 }
 
 }  // namespace logging

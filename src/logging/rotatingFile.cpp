@@ -162,7 +162,8 @@ RotatingFile::RotatingFile(RotatingFileOptions options)
         std::string base = BaseOf(options_.path);
         return base.substr(0, base.size() - ExtOf(base).size());
       }()),
-      ext_(ExtOf(BaseOf(options_.path))) {}
+      ext_(ExtOf(BaseOf(options_.path))),
+      limit_(max_bytes_) {}
 
 RotatingFile::~RotatingFile() {
   {
@@ -228,37 +229,61 @@ absl::Status RotatingFile::RotateLocked() {
     maintenance_cv_.notify_all();
   }
   absl::Status opened = OpenLocked();
+  limit_ = renamed.ok() ? max_bytes_ : size_ + max_bytes_;
   return renamed.ok() ? opened : renamed;
 }
 
 absl::Status RotatingFile::Write(std::string_view data) {
-  absl::Status unreported;
+  return Write(std::span<const std::string_view>(&data, 1));
+}
+
+absl::Status RotatingFile::Write(std::span<const std::string_view> records) {
+  std::vector<absl::Status> unreported;
   absl::Status result;
   {
     std::lock_guard lock(mu_);
-    if (fd_ < 0) {
-      if (absl::Status s = OpenLocked(); !s.ok()) return s;
-    }
-    if (size_ > 0 && size_ + static_cast<int64_t>(data.size()) > max_bytes_) {
-      unreported = RotateLocked();
-      if (fd_ < 0) return unreported;
-    }
-    while (!data.empty()) {
-      ssize_t n = ::write(fd_, data.data(), data.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        result = ErrnoError("write", options_.path, n < 0 ? errno : EIO);
-        // Reopened on the next write, which also recovers from a file that was replaced.
-        ::close(fd_);
-        fd_ = -1;
-        break;
-      }
-      size_ += n;
-      data.remove_prefix(static_cast<size_t>(n));
-    }
+    result = WriteLocked(records, unreported);
   }
-  if (!unreported.ok()) Report(unreported);
+  for (const absl::Status& s : unreported) Report(s);
   return result;
+}
+
+absl::Status RotatingFile::WriteLocked(std::span<const std::string_view> records,
+                                       std::vector<absl::Status>& unreported) {
+  if (fd_ < 0) {
+    if (absl::Status s = OpenLocked(); !s.ok()) return s;
+  }
+  std::string run;
+  for (std::string_view record : records) {
+    int64_t before = size_ + static_cast<int64_t>(run.size());
+    if (before > 0 && before + static_cast<int64_t>(record.size()) > limit_) {
+      if (absl::Status s = AppendLocked(run); !s.ok()) return s;
+      run.clear();
+      if (absl::Status s = RotateLocked(); !s.ok()) {
+        if (fd_ < 0) return s;
+        unreported.push_back(std::move(s));
+      }
+    }
+    run.append(record);
+  }
+  return AppendLocked(run);
+}
+
+absl::Status RotatingFile::AppendLocked(std::string_view data) {
+  while (!data.empty()) {
+    ssize_t n = ::write(fd_, data.data(), data.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      absl::Status error = ErrnoError("write", options_.path, n < 0 ? errno : EIO);
+      // Reopened on the next write, which also recovers from a file that was replaced.
+      ::close(fd_);
+      fd_ = -1;
+      return error;
+    }
+    size_ += n;
+    data.remove_prefix(static_cast<size_t>(n));
+  }
+  return absl::OkStatus();
 }
 
 void RotatingFile::Report(const absl::Status& status) {

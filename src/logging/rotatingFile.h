@@ -16,7 +16,9 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <span>
 #include <thread>
+#include <vector>
 
 #include "absl/status/status.h"
 
@@ -55,6 +57,9 @@ class RotatingFile {
   // cannot be moved aside, writing goes on into it past the limit (reported through `report`):
   // an oversized file is better than lost records.
   absl::Status Write(std::string_view data);
+  // Appends several records, each kept whole in one file, with one system call per run of
+  // records that fit. An error means the records from the failed one on were not written.
+  absl::Status Write(std::span<const std::string_view> records);
 
   // Blocks until the background work of every rotation so far is done.
   void WaitForMaintenance();
@@ -63,6 +68,9 @@ class RotatingFile {
   std::string BackupName(std::chrono::system_clock::time_point time) const;
 
  private:
+  absl::Status WriteLocked(std::span<const std::string_view> records,
+                           std::vector<absl::Status>& unreported);
+  absl::Status AppendLocked(std::string_view data);
   absl::Status OpenLocked();
   absl::Status RotateLocked();
   absl::Status MoveAside(std::chrono::system_clock::time_point time);
@@ -79,6 +87,9 @@ class RotatingFile {
   std::mutex mu_;  // guards the descriptor and the size
   int fd_ = -1;
   int64_t size_ = 0;
+  // Size past which the next write rotates: max_bytes_, raised by another max_bytes_ after a
+  // failed rotation so that a folder refusing renames is not retried on every record.
+  int64_t limit_ = 0;
 
   std::mutex maintenance_mu_;
   std::condition_variable maintenance_cv_;

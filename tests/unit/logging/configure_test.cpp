@@ -102,6 +102,7 @@ TEST_F(ConfigureLoggingTest, FileReplacesTheDestination) {
   ASSERT_TRUE(ConfigureLogging({kFileOutput}, FileConf(dir / "logs/zarvel.log", "DEBUG")).ok());
   int line = LogFromANamedFunction();
   Trace("below the level");
+  Flush();
   EXPECT_TRUE(destination_->records.empty());
   std::string text = ReadFile(dir / "logs/zarvel.log");
   EXPECT_TRUE(text.ends_with(" DEBUG configure_test LogFromANamedFunction:" +

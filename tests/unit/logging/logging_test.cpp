@@ -51,6 +51,8 @@ TEST(Value, PlainTextForms) {
   EXPECT_EQ(Value(int64_t{-9223372036854775807 - 1}).ToText(), "-9223372036854775808");
   EXPECT_EQ(Value(true).ToText(), "true");
   EXPECT_EQ(Value(1.5).ToText(), "1.5");
+  EXPECT_EQ(Value(123456789.25).ToText(), "123456789.25");  // no rounding to six digits
+  EXPECT_EQ(Value(0.1).ToText(), "0.1");
   EXPECT_EQ(Value(std::vector<std::string>{"a.b", "c.d"}).ToText(), "[a.b c.d]");
   EXPECT_EQ(Value(std::vector<std::string>{}).ToText(), "[]");
   EXPECT_EQ(Value(absl::UnknownError("boom")).ToText(), "boom");
@@ -86,6 +88,39 @@ TEST(Logger, LevelFilterAndCaller) {
   EXPECT_FALSE(sink->records.back().caller.has_value());
   SetLevel(Level::kInfo);
   SetSinks({});
+}
+
+class FlushCountingSink : public CapturingSink {
+ public:
+  void Flush() override { ++flushes; }
+  int flushes = 0;
+};
+
+TEST(Logger, DestinationAndOutputsBeside) {
+  Outputs saved = CurrentOutputs();
+  auto first = std::make_shared<CapturingSink>();
+  auto second = std::make_shared<FlushCountingSink>();
+  auto beside = std::make_shared<FlushCountingSink>();
+  SetOutputs({first, {}});
+  AddSink(beside);
+  Error("one");
+  Outputs outputs = CurrentOutputs();
+  outputs.destination = second;  // replacing the destination keeps what is beside it
+  SetOutputs(outputs);
+  Error("two");
+  Flush();
+  SetSinks({});  // and SetSinks replaces both
+  Error("three");
+  SetOutputs(saved);
+
+  ASSERT_EQ(first->records.size(), 1u);
+  EXPECT_EQ(first->records[0].message, "one");
+  ASSERT_EQ(second->records.size(), 1u);
+  EXPECT_EQ(second->records[0].message, "two");
+  ASSERT_EQ(beside->records.size(), 2u);
+  EXPECT_EQ(beside->records[1].message, "two");
+  EXPECT_EQ(second->flushes, 1);
+  EXPECT_EQ(beside->flushes, 1);
 }
 
 TEST(Logger, LevelNames) {

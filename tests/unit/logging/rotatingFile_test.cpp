@@ -233,13 +233,17 @@ TEST(FileSink, LostRecordsAreAnnouncedOncePerOutage) {
     FileSink sink(SmallOptions(blocker + "/zarvel.log", clock), failures);
     Record record;
     record.message = "m";
-    sink.Write(record);
-    sink.Write(record);
+    auto write = [&] {
+      sink.Write(record);
+      sink.Flush();
+    };
+    write();
+    write();
     std::filesystem::remove(blocker);
-    sink.Write(record);  // recovers
+    write();  // recovers
     std::filesystem::remove_all(blocker);
     std::ofstream(blocker) << "x";
-    sink.Write(record);  // a new outage is announced again
+    write();  // a new outage is announced again
   }
   std::rewind(failures);
   std::string text(4096, '\0');
@@ -250,13 +254,34 @@ TEST(FileSink, LostRecordsAreAnnouncedOncePerOutage) {
   EXPECT_TRUE(lines[0].starts_with("Log records are being lost: ")) << lines[0];
 }
 
+TEST(FileSink, ErrorRecordsAreInTheFileWhenWriteReturns) {
+  TempDir dir;
+  ManualClock clock;
+  std::string path = dir / "zarvel.log";
+  RotatingFileOptions options = SmallOptions(path, clock);
+  options.max_size = 1000;
+  FileSink sink(options);
+  for (int i = 0; i < 50; ++i) {
+    Record record;
+    record.level = i % 2 == 0 ? Level::kInfo : Level::kError;
+    record.message = absl::StrCat("record ", i);
+    sink.Write(record);
+    if (record.level == Level::kError) {
+      std::string text = ReadFile(path);
+      // Everything handed over before it is written too: order is kept.
+      EXPECT_TRUE(text.ends_with(absl::StrCat(" ERROR - -:0 record ", i, "\n"))) << text;
+      EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), i + 1);
+    }
+  }
+}
+
 TEST(FileSink, LinesFromManyThreadsNeverInterleave) {
   TempDir dir;
   ManualClock clock;
   RotatingFileOptions options = SmallOptions(dir / "zarvel.log", clock);
   options.max_size = 500;  // 5,000 bytes: several rotations during the run
   options.max_backups = 0;
-  FileSink sink(options);
+  FileSink sink(options, stderr, /*max_pending_bytes=*/200);  // writers often wait for room
   constexpr int kThreads = 4, kRecords = 500;
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {
@@ -270,6 +295,7 @@ TEST(FileSink, LinesFromManyThreadsNeverInterleave) {
     });
   }
   for (auto& th : threads) th.join();
+  sink.Flush();
 
   // The clock stands still, so every rotation had to find a free name of its own.
   std::string all;

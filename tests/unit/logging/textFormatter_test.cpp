@@ -81,6 +81,12 @@ TEST(TextLayout, WholeLines) {
   EXPECT_EQ(FormatText(error),
             "time=\"2024-05-01T13:07:42Z\" level=error msg=\"Problems with dao\" "
             "err=\"forged\\nline\"\n");
+
+  Record forged_message = plain;
+  forged_message.message = "user x\ntime=\"2024-05-01T13:07:43Z\" level=error msg=forged";
+  EXPECT_EQ(FormatText(forged_message),
+            "time=\"2024-05-01T13:07:42Z\" level=info "
+            "msg=\"user x\\ntime=\\\"2024-05-01T13:07:43Z\\\" level=error msg=forged\"\n");
 }
 
 }  // namespace
