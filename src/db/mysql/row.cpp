@@ -80,7 +80,7 @@ const char* KindName(const Cell& cell) {
 // Every integer reader goes through here, so each source kind is range-checked against each
 // target type in one place and no value ever wraps.
 template <class Int>
-absl::StatusOr<Int> ReadInteger(size_t i, const Cell& cell) {
+absl::StatusOr<Int> CellAsInteger(size_t i, const Cell& cell) {
   constexpr Int kMin = std::numeric_limits<Int>::min();
   constexpr Int kMax = std::numeric_limits<Int>::max();
   auto out_of_range = [&](const std::string& shown) {
@@ -147,23 +147,16 @@ absl::StatusOr<std::optional<std::string>> Row::Text(size_t i) const {
   }
 }
 
-absl::StatusOr<int64_t> Row::Int64(size_t i) const {
+template <class Int>
+absl::StatusOr<Int> Row::ReadInteger(size_t i) const {
   absl::StatusOr<const Cell*> cell = At(i);
   if (!cell.ok()) return cell.status();
-  return ReadInteger<int64_t>(i, **cell);
+  return CellAsInteger<Int>(i, **cell);
 }
 
-absl::StatusOr<uint64_t> Row::Uint64(size_t i) const {
-  absl::StatusOr<const Cell*> cell = At(i);
-  if (!cell.ok()) return cell.status();
-  return ReadInteger<uint64_t>(i, **cell);
-}
-
-absl::StatusOr<uint32_t> Row::Uint32(size_t i) const {
-  absl::StatusOr<const Cell*> cell = At(i);
-  if (!cell.ok()) return cell.status();
-  return ReadInteger<uint32_t>(i, **cell);
-}
+absl::StatusOr<int64_t> Row::Int64(size_t i) const { return ReadInteger<int64_t>(i); }
+absl::StatusOr<uint64_t> Row::Uint64(size_t i) const { return ReadInteger<uint64_t>(i); }
+absl::StatusOr<uint32_t> Row::Uint32(size_t i) const { return ReadInteger<uint32_t>(i); }
 
 absl::StatusOr<double> Row::Double(size_t i) const {
   absl::StatusOr<const Cell*> cell = At(i);

@@ -62,6 +62,8 @@ class Row {
 
  private:
   absl::StatusOr<const Cell*> At(size_t i) const;
+  template <class Int>
+  absl::StatusOr<Int> ReadInteger(size_t i) const;
 
   std::vector<Cell> cells_;
 };

@@ -1,15 +1,16 @@
 #include "db/mysql/row.h"
 
-#include <cstdlib>
-#include <ctime>
 #include <limits>
 #include <optional>
 #include <string>
 
 #include "gtest/gtest.h"
+#include "zoneScope.h"
 
 namespace db::mysql {
 namespace {
+
+using testing::ZoneScope;
 
 constexpr int64_t kInt64Min = std::numeric_limits<int64_t>::min();
 constexpr int64_t kInt64Max = std::numeric_limits<int64_t>::max();
@@ -41,27 +42,6 @@ DateTime Duration(bool negative, unsigned h, unsigned mi, unsigned s) {
   t.hour = h, t.minute = mi, t.second = s;
   return t;
 }
-
-// Sets TZ for one scope and restores the previous zone after it.
-class ZoneScope {
- public:
-  explicit ZoneScope(const char* zone) {
-    if (const char* old = std::getenv("TZ")) old_ = old;
-    ::setenv("TZ", zone, 1);
-    ::tzset();
-  }
-  ~ZoneScope() {
-    if (old_) {
-      ::setenv("TZ", old_->c_str(), 1);
-    } else {
-      ::unsetenv("TZ");
-    }
-    ::tzset();
-  }
-
- private:
-  std::optional<std::string> old_;
-};
 
 TEST(RowText, WritesEveryKindAsTheTextProtocolWould) {
   struct Case {
