@@ -1,0 +1,50 @@
+// The ClickHouse client as the rest of the service sees it: a thread-safe pool of connections
+// that runs queries with bound values and returns their rows.
+//
+// Open connections are unbounded and never wait for one another; at most Settings::max_idle idle
+// ones are kept. A connection that saw any fault is closed, never reused. An idle connection is
+// checked without blocking before it is handed out, and a call whose pooled connection turns out
+// to have been closed by the server before it answered is repeated once on a new connection:
+// every query this service sends is a read, so repeating one is safe.
+//
+// Thread-safe. Results are complete when returned (see result.h) and own their data.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "absl/status/status.h"
+#include "absl/status/statusor.h"
+#include "db/clickhouse/connection.h"
+#include "db/clickhouse/result.h"
+#include "db/clickhouse/settings.h"
+#include "db/common/boundValue.h"
+#include "db/common/pool.h"
+
+namespace db::clickhouse {
+
+class Pool {
+ public:
+  // Checks the settings; opens no connection (Ping does, to check the server).
+  static absl::StatusOr<std::shared_ptr<Pool>> Open(const Settings& settings);
+
+  absl::Status Ping();
+  // Binds `values` to the placeholders of `sql` (bind.h) and returns every row.
+  absl::StatusOr<Result> Query(std::string_view sql, const BoundValues& values = {});
+  // The first row, or nullopt when the result has none; the other rows are read and dropped.
+  absl::StatusOr<std::optional<Row>> QueryRow(std::string_view sql, const BoundValues& values = {});
+
+  size_t IdleCount() const { return pool_->IdleCount(); }
+
+ private:
+  using ConnectionPool = db::Pool<Connection>;
+  Pool(std::shared_ptr<ConnectionPool> pool) : pool_(std::move(pool)) {}
+
+  template <class Call>
+  auto Run(Call call) -> decltype(call(std::declval<Connection&>()));
+
+  std::shared_ptr<ConnectionPool> pool_;
+};
+
+}  // namespace db::clickhouse

@@ -1,0 +1,23 @@
+// Reads the server's whole answer to one query: every packet up to EndOfStream or Exception.
+// Pure decoding over a wire::Reader; the connection feeds it from its socket.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "absl/status/statusor.h"
+#include "db/clickhouse/column.h"
+#include "db/clickhouse/result.h"
+#include "db/clickhouse/wire.h"
+
+namespace db::clickhouse {
+
+// The rows of the result. A server exception becomes its error (serverError.h); an unknown
+// packet or a block unlike the first one is a decode error. Totals and extremes are read and
+// dropped: the service never asks for them.
+absl::StatusOr<Result> ReadResponse(wire::Reader& in, const DecodeContext& context);
+
+// The decode error for a packet that has no place where it arrived, naming it.
+absl::Status UnexpectedPacket(uint64_t type, std::string_view during);
+
+}  // namespace db::clickhouse

@@ -1,0 +1,70 @@
+// What the ClickHouse integration tests share: settings for the local server, a database of
+// their own created once per test binary and dropped at its end, and a pool to query it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "db/clickhouse/pool.h"
+#include "support/testEnv.h"
+
+namespace chtest {
+
+inline std::string Address(int port) {
+  return "tcp://" + testsupport::DatabaseHost() + ":" + std::to_string(port);
+}
+
+inline db::clickhouse::Settings At(std::string connection_string, std::string user = "default",
+                                   std::string password = "", std::string database = "") {
+  db::clickhouse::Settings s;
+  s.connection_string = std::move(connection_string);
+  s.user = std::move(user);
+  s.password = std::move(password);
+  s.database = std::move(database);
+  return s;
+}
+
+inline db::clickhouse::Settings LocalSettings(std::string options = "") {
+  return At(Address(testsupport::ClickHousePort()) + options);
+}
+
+inline std::shared_ptr<db::clickhouse::Pool> MustOpen(const db::clickhouse::Settings& settings) {
+  absl::StatusOr<std::shared_ptr<db::clickhouse::Pool>> pool = db::clickhouse::Pool::Open(settings);
+  EXPECT_TRUE(pool.ok()) << pool.status();
+  return pool.ok() ? *pool : nullptr;
+}
+
+// The test binary's own database; every test may use it through Pool().
+class DatabaseEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    name_ = testsupport::UniqueName("ch_client_test");
+    admin_ = MustOpen(LocalSettings());
+    ASSERT_NE(admin_, nullptr);
+    absl::StatusOr<db::clickhouse::Result> r = admin_->Query("CREATE DATABASE " + name_);
+    ASSERT_TRUE(r.ok()) << "is ClickHouse running on port " << testsupport::ClickHousePort() << "? "
+                        << r.status();
+    db::clickhouse::Settings s = LocalSettings();
+    s.database = name_;
+    pool_ = MustOpen(s);
+  }
+  void TearDown() override {
+    if (admin_ != nullptr) (void)admin_->Query("DROP DATABASE IF EXISTS " + name_);
+  }
+
+  static inline DatabaseEnvironment* instance = nullptr;
+  const std::string& name() const { return name_; }
+  db::clickhouse::Pool& pool() { return *pool_; }
+
+ private:
+  std::string name_;
+  std::shared_ptr<db::clickhouse::Pool> admin_;
+  std::shared_ptr<db::clickhouse::Pool> pool_;
+};
+
+inline db::clickhouse::Pool& Pool() { return DatabaseEnvironment::instance->pool(); }
+inline const std::string& DatabaseName() { return DatabaseEnvironment::instance->name(); }
+
+}  // namespace chtest
