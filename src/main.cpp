@@ -1,33 +1,71 @@
-// Entry point of marno-zarvel.
-//
-// Serves the gRPC service on the port in the environment variable GrpcPort (default 9070).
-// Reading the configuration file and opening the database pools belong to the start-up object,
-// which takes over here once the database clients exist.
+// Entry point of marno-zarvel: reads -config, starts the service and serves until serving
+// ends. Start-up failures end the process with status 2 and the reason on standard error;
+// the end of serving is logged and ends the process with status 0.
 #include <cstdio>
-#include <cstdlib>
-#include <memory>
+#include <cstring>
+#include <optional>
 #include <string>
+#include <string_view>
 
-#include "absl/strings/numbers.h"
+#include "absl/strings/str_cat.h"
 #include "buildVersion.h"
+#include "configuration/app/app.h"
 #include "logging/logging.h"
-#include "protocol/grpc/server.h"
-#include "server/zarvelService.h"
 
-int main() {
-  int32_t port = 9070;
-  if (const char* env = std::getenv("GrpcPort"); env != nullptr && *env != '\0') {
-    if (!absl::SimpleAtoi(env, &port)) {
-      std::fprintf(stderr, "GrpcPort is not a number: %s\n", env);
-      return 2;
+namespace {
+
+constexpr char kDefaultConfigPath[] = "/etc/marno-zarvel/config.hocon";
+
+void PrintUsage(const char* program) {
+  std::fprintf(stderr, "Usage of %s:\n  -config string\n    \tconfiguration file path (default \"%s\")\n",
+               program, kDefaultConfigPath);
+}
+
+// -config PATH, -config=PATH, --config PATH or --config=PATH; other arguments are ignored.
+// Returns nullopt after printing help or a usage error; `exitCode` says how to end.
+std::optional<std::string> ConfigPath(int argc, char** argv, int& exitCode) {
+  std::string path = kDefaultConfigPath;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (arg == "-h" || arg == "-help" || arg == "--help" || arg == "--h") {
+      PrintUsage(argv[0]);
+      exitCode = 0;
+      return std::nullopt;
+    }
+    for (std::string_view flag : {std::string_view("-config"), std::string_view("--config")}) {
+      if (arg == flag) {
+        if (i + 1 >= argc) {
+          std::fprintf(stderr, "flag needs an argument: -config\n");
+          PrintUsage(argv[0]);
+          exitCode = 2;
+          return std::nullopt;
+        }
+        path = argv[++i];
+      } else if (arg.substr(0, flag.size() + 1) == std::string(flag) + "=") {
+        path = std::string(arg.substr(flag.size() + 1));
+      }
     }
   }
-  auto server = std::make_shared<const server::Server>(
-      std::make_shared<const dao::AcctDao>(), std::make_shared<const dao::StatDao>(),
-      std::make_shared<const dao::MixedDao>(), zarvel::kBuildVersion);
-  logging::Error(std::string("Starting Marno Zarvel Service. Version ") + zarvel::kBuildVersion);
-  logging::Info("Running GRPC-server...");
-  absl::Status status = protocol::grpc::RunServer(server, port);
-  logging::Error(std::string(status.message()));
+  return path;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int exitCode = 0;
+  std::optional<std::string> configPath = ConfigPath(argc, argv, exitCode);
+  if (!configPath) return exitCode;
+
+  configuration::Application app;
+  absl::StatusOr<configuration::ApplicationConfiguration> conf = app.InitApp(*configPath, zarvel::kBuildVersion);
+  if (!conf.ok()) {
+    logging::Flush();
+    std::fprintf(stderr, "%s\n", std::string(conf.status().message()).c_str());
+    return 2;
+  }
+  logging::Error(absl::StrCat("Starting Marno Zarvel Service. Version ", zarvel::kBuildVersion));
+  absl::Status served = app.Run();
+  logging::Error(std::string(served.message()));
+  logging::Flush();
   return 0;
 }

@@ -40,7 +40,11 @@ absl::StatusOr<HoconDocument> HoconDocument::LoadFile(const std::string& path) {
   std::stringstream text;
   text << in.rdbuf();
   if (in.bad()) return absl::DataLossError(absl::StrCat("read ", path, ": read error"));
-  return Parse(text.str());
+  absl::StatusOr<HoconDocument> document = Parse(text.str());
+  if (!document.ok()) {
+    return absl::InvalidArgumentError(absl::StrCat("parse ", path, ": ", document.status().message()));
+  }
+  return document;
 }
 
 absl::StatusOr<HoconDocument> HoconDocument::Parse(const std::string& text) {

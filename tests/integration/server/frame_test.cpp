@@ -3,6 +3,7 @@
 #include <netinet/in.h>
 #include <unistd.h>
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -18,16 +19,19 @@ namespace {
 
 using testsupport::DaemonProcess;
 
+// A daemon on `port` that reaches the local databases and logs to standard output.
+std::map<std::string, std::string> DaemonEnv(int port) {
+  return {{"GrpcPort", std::to_string(port)},
+          {"LogEnvironment", "k8s"},
+          {"ClickHouseUrl", "tcp://127.0.0.1:" + std::to_string(testsupport::ClickHousePort())},
+          {"MySQLUrl", "tcp(127.0.0.1:" + std::to_string(testsupport::MySqlPort()) + ")"}};
+}
+
 class Frame : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     port_ = testsupport::FreeLoopbackPort();
-    // Nothing answers on these database ports, so this also shows the frame working while
-    // both databases are unreachable.
-    daemon_ = new DaemonProcess({{"GrpcPort", std::to_string(port_)},
-                                 {"LogEnvironment", "k8s"},
-                                 {"ClickHouseUrl", "tcp://127.0.0.1:1"},
-                                 {"MySQLUrl", "tcp(127.0.0.1:1)"}});
+    daemon_ = new DaemonProcess(DaemonEnv(port_));
     ASSERT_TRUE(daemon_->WaitForPort(port_)) << daemon_->Stderr() << daemon_->Stdout();
   }
   static void TearDownTestSuite() {
@@ -91,7 +95,7 @@ TEST(FrameStart, PortInUseEndsServing) {
   ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len), 0);
   int port = ntohs(addr.sin6_port);
 
-  DaemonProcess daemon({{"GrpcPort", std::to_string(port)}, {"LogEnvironment", "k8s"}});
+  DaemonProcess daemon(DaemonEnv(port));
   std::optional<int> code = daemon.WaitForExit();
   ::close(fd);
   ASSERT_TRUE(code.has_value()) << "the daemon kept running on a port in use";
@@ -102,7 +106,7 @@ TEST(FrameStart, PortInUseEndsServing) {
 
 // A second daemon on the port of a running one must fail to listen, not share the port.
 TEST_F(Frame, SecondDaemonOnTheSamePortEndsServing) {
-  DaemonProcess second({{"GrpcPort", std::to_string(port_)}, {"LogEnvironment", "k8s"}});
+  DaemonProcess second(DaemonEnv(port_));
   std::optional<int> code = second.WaitForExit();
   ASSERT_TRUE(code.has_value()) << "a second daemon shares the port";
   EXPECT_EQ(*code, 0);

@@ -1,0 +1,107 @@
+#include "configuration/app/app.h"
+
+#include "absl/strings/str_cat.h"
+#include "configure/configurator.h"
+#include "configure/hocon.h"
+#include "dao/entryDao/settingsDao.h"
+#include "db/mysql/library.h"
+#include "logging/configure.h"
+#include "logging/logging.h"
+#include "protocol/grpc/server.h"
+
+namespace configuration {
+
+absl::StatusOr<ApplicationConfiguration> Application::InitApp(const std::string& configFilePath,
+                                                              const std::string& version) {
+  // The connector's global state must be set up before any serving thread exists.
+  if (absl::Status library = db::mysql::InitLibrary(); !library.ok()) return library;
+
+  EnvironmentApplicationConfiguration envApp;
+  EnvironmentLoggerConfiguration envLog;
+  configure::ConfiguringByHandWithoutConfiguringFunctions(Describe(envApp), nullptr, "");
+  configure::ConfiguringByHandWithoutConfiguringFunctions(Describe(envLog), nullptr, "");
+
+  // A file that fails the check is simply not used: defaults and the environment still apply.
+  std::optional<configure::HoconDocument> document;
+  if (configure::CheckConfigFile(configFilePath).ok()) {
+    absl::StatusOr<configure::HoconDocument> loaded = configure::HoconDocument::LoadFile(configFilePath);
+    if (!loaded.ok()) return loaded.status();
+    document.emplace(*std::move(loaded));
+  }
+  const configure::HoconDocument* file = document ? &*document : nullptr;
+
+  ApplicationConfiguration appConf;
+  LoggerConfiguration logConf;
+  configure::ConfiguringByHandWithoutConfiguringFunctions(Describe(appConf), file, kApplicationPrefix);
+  configure::ConfiguringByHandWithoutConfiguringFunctions(Describe(logConf), file, kLoggerPrefix);
+  mergeAppConfig(appConf, envApp);
+  mergeLoggerConfig(logConf, envLog);
+
+  if (absl::Status logging = configureLogging(appConf, logConf); !logging.ok()) return logging;
+  logging::Debug(absl::StrCat("Application configuration: ", DescribeMasked(appConf)));
+
+  HTTPPort = appConf.HTTPPort;
+  GRPCPort = appConf.GrpcPort;
+  Version = version;
+
+  if (absl::Status ch = connectToClickHouse(appConf); !ch.ok()) return ch;
+  if (absl::Status my = connectToMySQL(appConf); !my.ok()) return my;
+
+  Server = std::make_shared<const server::Server>(
+      std::make_shared<const dao::AcctDao>(dao::AcctDao{ClickHouseDB}),
+      std::make_shared<const dao::StatDao>(dao::StatDao{MySQLDB}),
+      std::make_shared<const dao::MixedDao>(dao::MixedDao{MySQLDB, ClickHouseDB}), Version);
+  return appConf;
+}
+
+absl::Status Application::Run() {
+  logging::Info("Running GRPC-server...");
+  return protocol::grpc::RunServer(Server, GRPCPort);
+}
+
+absl::Status Application::connectToClickHouse(const ApplicationConfiguration& conf) {
+  dao::SettingsDao settings{"clickhouse", conf.ClickHouseConfig.ConnectionString, conf.ClickHouseConfig.DBName,
+                            conf.ClickHouseConfig.Login, conf.ClickHouseConfig.Password};
+  absl::StatusOr<std::shared_ptr<db::clickhouse::Pool>> pool = settings.ConnectToCH();
+  if (!pool.ok()) {
+    logging::Error(absl::StrCat("Can't connect to ClickHouse: ", pool.status().message(), "\n"));
+    return pool.status();
+  }
+  if (absl::Status ping = (*pool)->Ping(); !ping.ok()) {
+    logging::Error(absl::StrCat("Can't connect to Clickhouse Radius DB: ", ping.message()));
+    return ping;
+  }
+  ClickHouseDB = *std::move(pool);
+  return absl::OkStatus();
+}
+
+absl::Status Application::connectToMySQL(const ApplicationConfiguration& conf) {
+  dao::SettingsDao settings{"mysql", conf.MySQLConfig.ConnectionString, conf.MySQLConfig.DBName,
+                            conf.MySQLConfig.Login, conf.MySQLConfig.Password};
+  absl::StatusOr<std::shared_ptr<db::mysql::Pool>> pool = settings.ConnectToMySQL();
+  if (!pool.ok()) {
+    logging::Error(absl::StrCat("Can't connect to MySQL: ", pool.status().message(), "\n"));
+    return pool.status();
+  }
+  if (absl::Status ping = (*pool)->Ping(); !ping.ok()) {
+    logging::Error("Can't connect to MySQL Radius DB");
+    return ping;
+  }
+  MySQLDB = *std::move(pool);
+  return absl::OkStatus();
+}
+
+absl::Status configureLogging(const ApplicationConfiguration& conf, const LoggerConfiguration& loggerConfig) {
+  logging::Configuration logConf;
+  logConf.LogLevel = loggerConfig.LogLevel;
+  logConf.FileLog = loggerConfig.FileLog;
+  logConf.MaxSize = loggerConfig.MaxSize;
+  logConf.MaxAge = loggerConfig.MaxAge;
+  logConf.MaxBackups = loggerConfig.MaxBackups;
+  logConf.Compress = loggerConfig.Compress;
+  logConf.GelfHostWithPort = loggerConfig.GelfHostWithPort;
+  logConf.Facility = "marno-zarvel";
+  return logging::ConfigureLogging(logging::OutputsFor(conf.Environment, conf.GelfEnabled), logConf);
+}
+
+}  // namespace configuration

@@ -1,0 +1,43 @@
+// Application: the start-up object. It reads the configuration, configures logging, opens and
+// checks both database pools, builds the Server and serves. One exists for the life of the
+// process; it owns the two pools, which the data-access objects share.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "absl/status/statusor.h"
+#include "configuration/applicationConfiguration.h"
+#include "db/clickhouse/pool.h"
+#include "db/mysql/pool.h"
+#include "server/zarvelService.h"
+
+namespace configuration {
+
+class Application {
+ public:
+  // Start-up up to serving, in this order: configuration, logging, ClickHouse, MySQL, Server.
+  // An error means start-up must stop; its text is what the operator should see.
+  absl::StatusOr<ApplicationConfiguration> InitApp(const std::string& configFilePath,
+                                                   const std::string& version);
+
+  // Serves until serving fails; returns that error.
+  absl::Status Run();
+
+  std::shared_ptr<const server::Server> Server;
+  std::shared_ptr<db::clickhouse::Pool> ClickHouseDB;
+  std::shared_ptr<db::mysql::Pool> MySQLDB;
+  int32_t HTTPPort = 0;
+  int32_t GRPCPort = 0;
+  std::string Version;
+
+ private:
+  absl::Status connectToClickHouse(const ApplicationConfiguration& conf);
+  absl::Status connectToMySQL(const ApplicationConfiguration& conf);
+};
+
+// Chooses the log outputs from the environment and the GELF switch, and configures logging.
+absl::Status configureLogging(const ApplicationConfiguration& conf, const LoggerConfiguration& loggerConfig);
+
+}  // namespace configuration
