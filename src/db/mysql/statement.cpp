@@ -31,6 +31,12 @@ struct Column {
   my_bool error = 0;
 };
 
+DateTime::Kind TimeKindOf(enum_field_types type) {
+  if (type == MYSQL_TYPE_TIME) return DateTime::Kind::kTime;
+  if (type == MYSQL_TYPE_DATE || type == MYSQL_TYPE_NEWDATE) return DateTime::Kind::kDate;
+  return DateTime::Kind::kDateTime;
+}
+
 void Describe(const MYSQL_FIELD& field, Column& column, MYSQL_BIND& bind) {
   bind.is_null = &column.is_null;
   bind.length = &column.length;
@@ -63,10 +69,7 @@ void Describe(const MYSQL_FIELD& field, Column& column, MYSQL_BIND& bind) {
     case MYSQL_TYPE_TIMESTAMP:
     case MYSQL_TYPE_TIME:
       column.kind = Column::Kind::kDateTime;
-      column.time_kind = field.type == MYSQL_TYPE_TIME ? DateTime::Kind::kTime
-                         : (field.type == MYSQL_TYPE_DATE || field.type == MYSQL_TYPE_NEWDATE)
-                             ? DateTime::Kind::kDate
-                             : DateTime::Kind::kDateTime;
+      column.time_kind = TimeKindOf(field.type);
       bind.buffer_type = field.type == MYSQL_TYPE_NEWDATE ? MYSQL_TYPE_DATE : field.type;
       bind.buffer = &column.time;
       bind.buffer_length = sizeof(column.time);
