@@ -38,6 +38,8 @@ absl::StatusOr<Block> ReadBlock(wire::Reader& in, const DecodeContext& context) 
   Block block;
   CH_ASSIGN_OR_RETURN(uint64_t columns, in.VarUInt("block: column count"));
   CH_ASSIGN_OR_RETURN(block.rows, in.VarUInt("block: row count"));
+  // Rows live in columns; without one, a row count is backed by no bytes and cannot be trusted.
+  if (columns == 0 && block.rows != 0) return absl::DataLossError("block: rows without columns");
   for (uint64_t i = 0; i < columns; ++i) {
     CH_ASSIGN_OR_RETURN(std::string name, in.String("block: column name"));
     CH_ASSIGN_OR_RETURN(std::string type_name, in.String("block: column type"));

@@ -129,6 +129,11 @@ TEST(Columns, ZeroRowBlockCarriesNoColumnBytes) {
   EXPECT_EQ((*block)->rows, 0u);
 }
 
+TEST(Columns, RowsWithoutColumnsAreRejected) {
+  // Found by the fuzzer: a row count that no column backs made a result of 2^64 empty rows.
+  EXPECT_TRUE(absl::IsDataLoss(Decode(BlockBytes(uint64_t{1} << 62, {})).status()));
+}
+
 TEST(Columns, DecreasingArrayOffsetsAreRejected) {
   std::string data = Fixed<uint64_t>(2, 1) + Fixed<uint8_t>(7, 8);
   EXPECT_TRUE(absl::IsDataLoss(Decode(BlockBytes(2, {{"a", "Array(UInt8)", data}})).status()));
