@@ -9,13 +9,14 @@
 
 #include "absl/status/status.h"
 #include "google/protobuf/repeated_ptr_field.h"
+#include "models/ssidType.h"
 #include "statistic.pb.h"
 
 namespace server {
 
 // SSID category with the numbers of the wire enum SSIDType: 0 hotspot, 1 enterprise,
 // 2 equipment.
-using SsidType = int32_t;
+using SsidType = models::SsidType;
 
 // Parameter name to value text; a later duplicate wins. Use ParamOf to read: an absent name
 // reads as the empty text.

@@ -1,0 +1,57 @@
+// The bucket walk: how a time series cuts a range into calendar-aligned buckets.
+//
+// Times are int64 seconds since the epoch; calendar alignment uses the process's local time
+// zone (TZ honoured, read on every call). A series walks its range like this:
+//
+//   while (starttime < stoptime) {
+//     int64_t periodStop = normalizeInterval(starttime, stoptime, step);
+//     ... one query over the bucket [starttime, periodStop), point time = starttime ...
+//     starttime = periodStop;
+//   }
+//
+// REQUIRES for a meaningful walk: IsWalkableStep(step). A series refuses any other step (or
+// replaces it) before walking; normalizeInterval does not hang on one either way (see there).
+//
+// How `step` aligns a bucket start, the rows applying cumulatively from the top:
+//   >= 60        seconds set to 0
+//   >= 3600      minutes set to 0
+//   >= 86400     hours set to 0 (local midnight)
+//   >= 604800    back to the Monday of its week
+//   >= 2592000   the first day of the nearest month (day > 15 rounds forward)
+//   >= 31536000  1 January of the nearest year (July or later rounds forward)
+// and where the bucket ends:
+//   < 2592000                start + step elapsed seconds
+//   2592000 ... 31536000     start + step / 2592000 calendar months, time of day kept
+//   > 31536000               start + step / 31536000 calendar years
+//
+// Pure apart from reading the time zone; safe from any thread (localtime_r and mktime only).
+#pragma once
+
+#include <cstdint>
+
+namespace dao {
+
+// True when a walk with `step` advances: a bucket is at least one second wide.
+constexpr bool IsWalkableStep(int64_t step) { return step >= 1; }
+
+// The aligned start of the bucket that `start` falls in, per the table above. Month and year
+// rounding can move it past `start`; the other alignments only move it back. A time the
+// calendar cannot represent is returned unchanged.
+int64_t getIntervalStart(int64_t start, int64_t step);
+
+// The end of the bucket that begins at the aligned start `end`, per the table above. An end
+// beyond the representable range is INT64_MAX.
+int64_t getIntervalFinish(int64_t end, int64_t step);
+
+// Moves `starttime` to the start of its bucket when that lies later, and returns the end of
+// the current bucket cut at `stoptime`. The first bucket of a walk is thus cut at the requested
+// start, the following ones lie on the grid, and the last is cut at `stoptime`.
+//
+// Two guards keep every walk finite; neither applies on an ordinary calendar:
+//  - a step that is not walkable makes the rest of the range one bucket (returns `stoptime`);
+//  - where a daylight-saving change makes the grid end no later than `starttime` (a day of 25
+//    hours with a step of whole days, say), the bucket ends at the next aligned start after
+//    `starttime` instead, so the walk is back on the grid after it.
+int64_t normalizeInterval(int64_t& starttime, int64_t stoptime, int64_t step);
+
+}  // namespace dao

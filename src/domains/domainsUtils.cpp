@@ -1,0 +1,121 @@
+#include "domains/domainsUtils.h"
+
+#include <cstddef>
+#include <initializer_list>
+#include <utility>
+
+namespace domains {
+namespace {
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+constexpr std::string_view kWhiteSpace = " \t\n\v\f\r";
+
+bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// Length of the well-formed UTF-8 sequence at the start of `s`, or 0 when its first byte does
+// not begin one. Overlong forms, surrogates and code points above U+10FFFF are not well formed,
+// so that every byte of them is replaced one by one.
+size_t SequenceLength(std::string_view s) {
+  const auto at = [&s](size_t i) { return static_cast<unsigned char>(s[i]); };
+  const unsigned char c = at(0);
+  if (c < 0x80) return 1;
+  size_t len = 0;
+  unsigned char lo = 0x80;  // allowed range of the second byte
+  unsigned char hi = 0xBF;
+  if (c >= 0xC2 && c <= 0xDF) {
+    len = 2;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    len = 3;
+    if (c == 0xE0) lo = 0xA0;
+    if (c == 0xED) hi = 0x9F;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    len = 4;
+    if (c == 0xF0) lo = 0x90;
+    if (c == 0xF4) hi = 0x8F;
+  } else {
+    return 0;
+  }
+  if (s.size() < len || at(1) < lo || at(1) > hi) return 0;
+  for (size_t i = 2; i < len; ++i) {
+    if (!IsContinuation(at(i))) return 0;
+  }
+  return len;
+}
+
+std::string_view Trim(std::string_view s) {
+  const size_t first = s.find_first_not_of(kWhiteSpace);
+  if (first == std::string_view::npos) return {};
+  return s.substr(first, s.find_last_not_of(kWhiteSpace) - first + 1);
+}
+
+std::string Concat(std::initializer_list<std::string_view> parts) {
+  std::string out;
+  for (std::string_view p : parts) out.append(p);
+  return out;
+}
+
+// "(F = ? or F like ?)": the reversed domain R and everything below it (R followed by ".%").
+Clause DomainAndBelow(const std::string& reversed, Column field) {
+  const std::string_view f = field.name();
+  return Clause{Concat({"(", f, " = ? or ", f, " like ?)"}), {reversed, reversed + ".%"}};
+}
+
+}  // namespace
+
+Clause AlwaysTrueClause() { return Clause{std::string(kAlwaysTrue), {}}; }
+
+std::string Reverse(std::string_view s) {
+  std::vector<std::string_view> points;
+  for (size_t i = 0; i < s.size();) {
+    const size_t len = SequenceLength(s.substr(i));
+    points.push_back(len == 0 ? kReplacement : s.substr(i, len));
+    i += len == 0 ? 1 : len;
+  }
+  std::string out;
+  out.reserve(s.size());
+  for (auto it = points.rbegin(); it != points.rend(); ++it) out.append(*it);
+  return out;
+}
+
+bool IsRootWithDot(std::string_view domain) {
+  return !domain.empty() && domain.front() == '.' &&
+         domain.find('.', 1) == std::string_view::npos;
+}
+
+bool IsRootDomain(std::string_view domain) { return domain.find('.') == std::string_view::npos; }
+
+Clause GetNestedDomainClause(std::string_view domain, Column field) {
+  if (Trim(domain).empty() || IsRootWithDot(domain)) return AlwaysTrueClause();
+  std::string reversed = Reverse(domain);
+  if (domain.front() == '.') {
+    reversed.pop_back();  // the leading "." asks for sub-domains; it is not part of the name
+    Clause clause = DomainAndBelow(reversed, field);
+    clause.text = Concat({" ", clause.text, " "});
+    return clause;
+  }
+  return Clause{Concat({" (", field.name(), " = ?) "}), {std::move(reversed)}};
+}
+
+Clause BuildDomainsClause(Column field, const std::vector<std::string>& domains) {
+  Clause joined;
+  for (const std::string& domain : domains) {
+    if (domain.empty()) continue;
+    if (IsRootDomain(domain)) return Clause{};
+    Clause part = DomainAndBelow(Reverse(Trim(domain)), field);
+    if (!joined.text.empty()) joined.text += " or ";
+    joined.text += part.text;
+    for (std::string& v : part.values) joined.values.push_back(std::move(v));
+  }
+  if (joined.text.empty()) return Clause{};
+  joined.text = Concat({"(", joined.text, ")"});
+  return joined;
+}
+
+Clause BuildRoleDomainsClause(Column field, const std::vector<std::string>& roleDomains) {
+  Clause clause = BuildDomainsClause(field, roleDomains);
+  if (clause.empty()) return clause;
+  clause.text.insert(0, " and ");
+  return clause;
+}
+
+}  // namespace domains

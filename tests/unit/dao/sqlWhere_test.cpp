@@ -1,0 +1,50 @@
+#include "dao/acct/sqlWhere.h"
+
+#include <string>
+
+#include "gtest/gtest.h"
+
+namespace dao {
+namespace {
+
+using db::BoundValues;
+
+TEST(AppendSQLWhere, Table) {
+  struct Case {
+    std::string username, domain, ssid, nasIP, apDomain;
+    std::string want;
+    BoundValues values;
+  };
+  const Case cases[] = {
+      {"", "", "", "", "", "", {}},
+      {"", "", "", "10.0.%", "", " and nasipaddress like ? ", {"10.0.%"}},
+      {"JoHn_Doe%", "", "", "", "", " and lower(username) like ? ", {"john_doe%"}},
+      // Only ASCII letters are lowered, as lower() does to the column.
+      {"ИВАН Ivanov", "", "", "", "", " and lower(username) like ? ", {"ИВАН ivanov"}},
+      {"", "Hotel.City", "", "", "", " and domain = reverseUTF8(?) ", {"Hotel.City"}},
+      {"", "", "Guest WiFi", "", "", " and acctssid = ? ", {"Guest WiFi"}},
+      {"", "", "", "", "ap.отель", " and acctapdomain = reverseUTF8(?) ", {"ap.отель"}},
+      {"", "", "it's\"; drop", "", "", " and acctssid = ? ", {"it's\"; drop"}},
+      {"U", "d.e", "s", "1.2.%", "a.b",
+       " and lower(username) like ?  and domain = reverseUTF8(?)  and acctssid = ?  and "
+       "nasipaddress like ?  and acctapdomain = reverseUTF8(?) ",
+       {"u", "d.e", "s", "1.2.%", "a.b"}},
+      {"", "d.e", "", "", "a.b",
+       " and domain = reverseUTF8(?)  and acctapdomain = reverseUTF8(?) ", {"d.e", "a.b"}},
+  };
+  for (const Case& c : cases) {
+    BoundValues values;
+    EXPECT_EQ(appendSQLWhere(values, c.username, c.domain, c.ssid, c.nasIP, c.apDomain), c.want)
+        << c.username << "|" << c.domain << "|" << c.ssid << "|" << c.nasIP << "|" << c.apDomain;
+    EXPECT_EQ(values, c.values) << c.want;
+  }
+}
+
+TEST(AppendSQLWhere, AppendsAfterTheCallersValues) {
+  BoundValues values{int64_t{100}, uint32_t{7}};
+  EXPECT_EQ(appendSQLWhere(values, "", "", "net", "", ""), " and acctssid = ? ");
+  EXPECT_EQ(values, (BoundValues{int64_t{100}, uint32_t{7}, std::string("net")}));
+}
+
+}  // namespace
+}  // namespace dao
