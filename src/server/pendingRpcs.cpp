@@ -36,11 +36,6 @@ absl::StatusOr<ApStatisticsResponse> Server::RetrieveApTimeStatistics(grpc::Serv
   return NotImplemented();
 }
 
-absl::StatusOr<GuestStatisticResponse> Server::RetrieveGuestStatistics(grpc::ServerContext*,
-                                                                       const Ssid&) const {
-  return NotImplemented();
-}
-
 absl::StatusOr<SsidStatisticResponse> Server::RetrieveRadiusSSIDGroupStatistics(
     grpc::ServerContext*, const DomainTime&) const {
   return NotImplemented();
@@ -48,16 +43,6 @@ absl::StatusOr<SsidStatisticResponse> Server::RetrieveRadiusSSIDGroupStatistics(
 
 absl::StatusOr<AccountStatisticsResponse> Server::RetrieveRadiusUserAccountsTimeStatistics(
     grpc::ServerContext*, const UserDomainTimePage&) const {
-  return NotImplemented();
-}
-
-absl::StatusOr<BigIntegerResponse> Server::RetrieveTodayUsersCount(grpc::ServerContext*,
-                                                                   const SsidDomain&) const {
-  return NotImplemented();
-}
-
-absl::StatusOr<BigIntegerResponse> Server::RetrieveTodayTraffic(grpc::ServerContext*,
-                                                                const SsidDomain&) const {
   return NotImplemented();
 }
 

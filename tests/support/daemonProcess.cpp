@@ -17,6 +17,9 @@
 #include "support/testEnv.h"
 
 namespace testsupport {
+
+std::string DaemonPath() { return ZARVEL_DAEMON_PATH; }
+
 namespace {
 
 std::string ReadFile(const std::string& path) {

@@ -26,7 +26,6 @@ int PortFromEnv(const char* name, int fallback) {
 int ClickHousePort() { return PortFromEnv("ZARVEL_TEST_CH_PORT", 9003); }
 int MySqlPort() { return PortFromEnv("ZARVEL_TEST_MYSQL_PORT", 3306); }
 std::string DatabaseHost() { return "127.0.0.1"; }
-std::string DaemonPath() { return ZARVEL_DAEMON_PATH; }
 std::string SourceDir() { return ZARVEL_SOURCE_DIR; }
 
 int FreeLoopbackPort() {

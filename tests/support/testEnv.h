@@ -13,7 +13,7 @@ int ClickHousePort();
 int MySqlPort();
 // The host both servers listen on: 127.0.0.1.
 std::string DatabaseHost();
-// The marno-zarvel binary built with the tests.
+// The marno-zarvel binary built with the tests (defined with DaemonProcess).
 std::string DaemonPath();
 // The checkout's root folder (for fixtures).
 std::string SourceDir();

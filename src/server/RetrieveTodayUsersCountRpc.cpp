@@ -1,0 +1,22 @@
+#include "dao/acct/AcctDao.h"
+#include "logging/logging.h"
+#include "server/bigInteger.h"
+#include "server/constants.h"
+#include "server/todayRequest.h"
+#include "server/utils.h"
+#include "server/zarvelService.h"
+
+namespace server {
+
+absl::StatusOr<BigIntegerResponse> Server::RetrieveTodayUsersCount(grpc::ServerContext*,
+                                                                   const SsidDomain& req) const {
+  std::vector<std::string> domains = SplitDomains(req.domain());
+  logging::Debug(kSentRequestToDao, {{"ssid", req.ssid()}, {"domains", domains}});
+  absl::StatusOr<dao::BigInt> count = AcctDao->GetAccountingEntriesDistinctUsernameCount(req.ssid(), domains);
+  if (!count.ok()) return daoFailure(count.status());
+  BigIntegerResponse response;
+  *response.mutable_bigint() = ToBInteger(*count);
+  return response;
+}
+
+}  // namespace server
