@@ -28,8 +28,7 @@ struct DbTags {
   const char* password;
 };
 
-template <class Db>
-RecordDescriptor DescribeDb(const char* name, Db& db, DbTags defaults, DbTags env) {
+RecordDescriptor DescribeDb(const char* name, DatabaseConfiguration& db, DbTags defaults, DbTags env) {
   return {name,
           {Field("ConnectionString", &db.ConnectionString, Text(defaults.address, env.address)),
            Field("DBName", &db.DBName, Text(defaults.database, env.database)),
@@ -47,16 +46,14 @@ void Replace(int32_t& target, int32_t overlay) {
   if (overlay != -9999192) target = overlay;
 }
 
-template <class Db, class EnvDb>
-void MergeDb(Db& db, const EnvDb& env) {
+void MergeDb(DatabaseConfiguration& db, const DatabaseConfiguration& env) {
   Replace(db.ConnectionString, env.ConnectionString);
   Replace(db.DBName, env.DBName);
   Replace(db.Login, env.Login);
   Replace(db.Password, env.Password);
 }
 
-template <class Db>
-std::string DescribeDbMasked(const Db& db) {
+std::string DescribeDbMasked(const DatabaseConfiguration& db) {
   return absl::StrCat("{", db.ConnectionString, " ", db.DBName, " ", db.Login, " ", kMasked, "}");
 }
 

@@ -10,19 +10,18 @@
 
 namespace configuration {
 
-struct mysqlConfiguration {
+// The connection settings of one database. The same four fields serve both databases and
+// their environment overlays; each record is described under its own name.
+struct DatabaseConfiguration {
   std::string ConnectionString;
   std::string DBName;
   std::string Login;
   std::string Password;
 };
-
-struct clickhouseConfiguration {
-  std::string ConnectionString;
-  std::string DBName;
-  std::string Login;
-  std::string Password;
-};
+using mysqlConfiguration = DatabaseConfiguration;
+using clickhouseConfiguration = DatabaseConfiguration;
+using environmentMysqlConfiguration = DatabaseConfiguration;
+using environmentClickhouseConfiguration = DatabaseConfiguration;
 
 // Read with the file and the prefix "serviceConfiguration.".
 struct ApplicationConfiguration {
@@ -47,18 +46,6 @@ struct LoggerConfiguration {
 
 // Environment overlays: read without a file and with an empty prefix. A field still holding
 // its sentinel ("-912notAString", -9999192) replaces nothing.
-struct environmentMysqlConfiguration {
-  std::string ConnectionString;
-  std::string DBName;
-  std::string Login;
-  std::string Password;
-};
-struct environmentClickhouseConfiguration {
-  std::string ConnectionString;
-  std::string DBName;
-  std::string Login;
-  std::string Password;
-};
 struct EnvironmentApplicationConfiguration {
   int32_t GrpcPort = 0;
   bool GelfEnabled = false;

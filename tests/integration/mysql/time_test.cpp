@@ -3,12 +3,13 @@
 
 #include "gtest/gtest.h"
 #include "mysqlTest.h"
-#include "unit/mysql/zoneScope.h"
+#include "support/zoneScope.h"
 
 namespace db::mysql::testing {
 namespace {
 
 using MySqlTime = MySqlTest;
+using testsupport::ZoneScope;
 
 TEST_F(MySqlTime, DateTimeReadsBackAsTheInstantBoundInTheLocalZone) {
   CreateRadstat();

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "unit/mysql/zoneScope.h"
+#include "support/zoneScope.h"
 
 namespace dao {
 namespace {
 
 // The zone scope of the MySQL tests serves here too; TZ is process-wide either way.
-using ScopedTz = db::mysql::testing::ZoneScope;
+using ScopedTz = testsupport::ZoneScope;
 
 constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
 constexpr int64_t kMin = std::numeric_limits<int64_t>::min();

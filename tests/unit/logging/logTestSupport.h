@@ -15,21 +15,11 @@
 #include "logging/logging.h"
 
 #include "gtest/gtest.h"
+#include "support/zoneScope.h"
 
 namespace logging::testing {
 
-// Sets the process's time zone for the length of a scope.
-class TzScope {
- public:
-  explicit TzScope(const char* tz) {
-    ::setenv("TZ", tz, 1);
-    ::tzset();
-  }
-  ~TzScope() {
-    ::unsetenv("TZ");
-    ::tzset();
-  }
-};
+using TzScope = testsupport::ZoneScope;
 
 // Keeps every record it is given.
 class CapturingSink : public Sink {

@@ -5,12 +5,12 @@
 #include <string>
 
 #include "gtest/gtest.h"
-#include "zoneScope.h"
+#include "support/zoneScope.h"
 
 namespace db::mysql {
 namespace {
 
-using testing::ZoneScope;
+using testsupport::ZoneScope;
 
 constexpr int64_t kInt64Min = std::numeric_limits<int64_t>::min();
 constexpr int64_t kInt64Max = std::numeric_limits<int64_t>::max();

@@ -5,27 +5,12 @@
 #include <string>
 
 #include "gtest/gtest.h"
+#include "support/zoneScope.h"
 
 namespace server {
 namespace {
 
-// Sets TZ for the length of one test.
-class ScopedTz {
- public:
-  explicit ScopedTz(const char* tz) {
-    if (const char* old = std::getenv("TZ")) old_ = old;
-    ::setenv("TZ", tz, 1);
-    ::tzset();
-  }
-  ~ScopedTz() {
-    if (old_.empty()) ::unsetenv("TZ");
-    else ::setenv("TZ", old_.c_str(), 1);
-    ::tzset();
-  }
-
- private:
-  std::string old_;
-};
+using ScopedTz = testsupport::ZoneScope;
 
 int64_t Local(int year, int month, int day, int hour, int minute) {
   std::tm tm{};

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-namespace db::mysql::testing {
+namespace testsupport {
 
 class ZoneScope {
  public:
@@ -31,4 +31,4 @@ class ZoneScope {
   std::optional<std::string> old_;
 };
 
-}  // namespace db::mysql::testing
+}  // namespace testsupport
