@@ -1,8 +1,10 @@
 // The aggregate queries that several statistics share: sums with the row count, single counts,
 // and the domain / SSID / guest filter.
+#include <source_location>
 #include <type_traits>
 
 #include "absl/strings/str_cat.h"
+#include "absl/strings/str_join.h"
 #include "dao/acct/AcctDao.h"
 #include "dao/acct/stringToBigInt.h"
 #include "db/clickhouse/pool.h"
@@ -22,10 +24,14 @@ std::string_view TemplateText(ListSizeTemplate t) {
   return "";
 }
 
-void LogQuery(const std::string& sql, const db::BoundValues& params) {
+// Two debug records, the SQL text and then its bound values, issued in the name of the
+// operation that runs the query.
+void LogQuery(const std::string& sql, const db::BoundValues& params,
+              std::source_location where = std::source_location::current()) {
   if (!logging::Enabled(logging::Level::kDebug)) return;
-  logging::Debug(sql);
-  logging::Debug("params", {{"params", RenderBoundValues(params)}});
+  logging::Log(logging::Level::kDebug, sql, {}, where);
+  logging::Log(logging::Level::kDebug,
+               absl::StrCat("params: [", absl::StrJoin(RenderBoundValues(params), " "), "]"), {}, where);
 }
 
 }  // namespace
