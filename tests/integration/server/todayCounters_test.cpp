@@ -45,25 +45,25 @@ class TodayCounters : public ::testing::Test {
         grpc::CreateChannel("127.0.0.1:" + std::to_string(port_), grpc::InsecureChannelCredentials()));
   }
 
-  cpp_int Traffic(const std::string& ssid, const std::string& domain) {
+  using BigIntegerMethod = grpc::Status (Statistics::Stub::*)(grpc::ClientContext*, const SsidDomain&,
+                                                               BigIntegerResponse*);
+
+  // One of the two BigIntegerResponse methods, as a number.
+  cpp_int Call(BigIntegerMethod method, const std::string& ssid, const std::string& domain) {
     SsidDomain req;
     req.set_ssid(ssid);
     req.set_domain(domain);
     BigIntegerResponse resp;
     grpc::ClientContext ctx;
-    grpc::Status s = stub_->RetrieveTodayTraffic(&ctx, req, &resp);
+    grpc::Status s = ((*stub_).*method)(&ctx, req, &resp);
     EXPECT_TRUE(s.ok()) << s.error_message();
     return FromBInteger(resp.bigint());
   }
+  cpp_int Traffic(const std::string& ssid, const std::string& domain) {
+    return Call(&Statistics::Stub::RetrieveTodayTraffic, ssid, domain);
+  }
   cpp_int Users(const std::string& ssid, const std::string& domain) {
-    SsidDomain req;
-    req.set_ssid(ssid);
-    req.set_domain(domain);
-    BigIntegerResponse resp;
-    grpc::ClientContext ctx;
-    grpc::Status s = stub_->RetrieveTodayUsersCount(&ctx, req, &resp);
-    EXPECT_TRUE(s.ok()) << s.error_message();
-    return FromBInteger(resp.bigint());
+    return Call(&Statistics::Stub::RetrieveTodayUsersCount, ssid, domain);
   }
   GuestStatisticResponse Guests(const std::string& ssid) {
     Ssid req;

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <mutex>
 
 #include "logging/logging.h"
+#include "support/capturingSink.h"
 
 namespace db::clickhouse {
 namespace {
@@ -65,18 +65,8 @@ TEST(ConnectionString, Rejected) {
   }
 }
 
-class CapturingSink : public logging::Sink {
- public:
-  void Write(const logging::Record& record) override {
-    std::lock_guard lock(mu_);
-    records.push_back(record);
-  }
-  std::mutex mu_;
-  std::vector<logging::Record> records;
-};
-
 TEST(ConnectionString, UnknownOptionIsIgnoredWithAWarningNamingOnlyTheOption) {
-  auto sink = std::make_shared<CapturingSink>();
+  auto sink = std::make_shared<testsupport::CapturingSink>();
   logging::SetSinks({sink});
   absl::StatusOr<ConnectionOptions> o = ParseConnectionString("tcp://h:1?compress=token123&debug=1");
   logging::SetSinks({});

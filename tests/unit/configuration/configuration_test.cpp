@@ -1,12 +1,12 @@
 #include "configuration/applicationConfiguration.h"
 
 #include <cstdlib>
-#include <mutex>
 #include <vector>
 
 #include "configure/configurator.h"
 #include "gtest/gtest.h"
 #include "logging/logging.h"
+#include "support/capturingSink.h"
 
 namespace configuration {
 namespace {
@@ -17,21 +17,11 @@ const char* const kVariables[] = {"GrpcPort", "GelfEnabled", "LogEnvironment", "
                                   "MaxSizeFileLog", "MaxAgeFileLog", "MaxBackupsFileLog", "CompressLogs",
                                   "GelfHostWithPort"};
 
-class WarningSink : public logging::Sink {
- public:
-  void Write(const logging::Record& r) override {
-    std::lock_guard lock(mu);
-    if (r.level == logging::Level::kWarning) warnings.push_back(r.message);
-  }
-  std::mutex mu;
-  std::vector<std::string> warnings;
-};
-
 class Configuration : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* v : kVariables) ::unsetenv(v);
-    sink_ = std::make_shared<WarningSink>();
+    sink_ = std::make_shared<testsupport::CapturingSink>();
     logging::SetSinks({sink_});
   }
   void TearDown() override {
@@ -58,7 +48,7 @@ class Configuration : public ::testing::Test {
     mergeLoggerConfig(log, envLog);
   }
 
-  std::shared_ptr<WarningSink> sink_;
+  std::shared_ptr<testsupport::CapturingSink> sink_;
 };
 
 TEST_F(Configuration, DefaultsWithNoFileAndNoEnvironment) {
@@ -161,7 +151,7 @@ TEST_F(Configuration, MaskedDescriptionShowsNoPassword) {
   EXPECT_EQ(text,
             "{9070 9071 false production {tcp(127.0.0.1:3306) radius javauser ******} "
             "{tcp://127.0.0.1:9003 radius javauser ******}}");
-  for (const std::string& w : sink_->warnings) {
+  for (const std::string& w : sink_->Messages(logging::Level::kWarning)) {
     EXPECT_EQ(w.find("my-secret-1"), std::string::npos) << w;
   }
 }

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "configure/configurator.h"
 #include "gtest/gtest.h"
 #include "logging/logging.h"
+#include "support/capturingSink.h"
 
 namespace configure {
 namespace {
@@ -42,22 +42,12 @@ RecordDescriptor Describe(Sample& s) {
                              Field("Size", &s.inner.Size, {"5", "CfgTestSize", kNotANumberValidator})}})}};
 }
 
-class CapturingSink : public logging::Sink {
- public:
-  void Write(const logging::Record& r) override {
-    std::lock_guard lock(mu);
-    if (r.level == logging::Level::kWarning) warnings.push_back(r.message);
-  }
-  std::mutex mu;
-  std::vector<std::string> warnings;
-};
-
 constexpr char kWarningPrefix[] = "WARNING:  Have any errors while reflection pipeline: ";
 
 class Pipeline : public ::testing::Test {
  protected:
   void SetUp() override {
-    sink_ = std::make_shared<CapturingSink>();
+    sink_ = std::make_shared<testsupport::CapturingSink>();
     logging::SetSinks({sink_});
     for (const char* v : {"CfgTestPort", "CfgTestName", "CfgTestFlag", "CfgTestWide", "CfgTestUrl", "CfgTestSize"}) {
       ::unsetenv(v);
@@ -67,7 +57,7 @@ class Pipeline : public ::testing::Test {
 
   // Fills a fresh record; returns the warning text after the fixed prefix ("" when none).
   std::string Fill(Sample& s, const std::string& hocon, const std::string& prefix = "svc.") {
-    sink_->warnings.clear();
+    sink_->records.clear();
     std::optional<HoconDocument> doc;
     if (!hocon.empty()) {
       auto parsed = HoconDocument::Parse(hocon);
@@ -75,14 +65,17 @@ class Pipeline : public ::testing::Test {
       if (parsed.ok()) doc.emplace(*std::move(parsed));
     }
     ConfiguringByHandWithoutConfiguringFunctions(Describe(s), doc ? &*doc : nullptr, prefix);
-    if (sink_->warnings.empty()) return "";
-    EXPECT_EQ(sink_->warnings.size(), 1u);
-    const std::string& w = sink_->warnings.front();
+    std::vector<std::string> warnings = Warnings();
+    if (warnings.empty()) return "";
+    EXPECT_EQ(warnings.size(), 1u);
+    const std::string& w = warnings.front();
     EXPECT_EQ(w.rfind(kWarningPrefix, 0), 0u) << w;
     return w.substr(std::string(kWarningPrefix).size());
   }
 
-  std::shared_ptr<CapturingSink> sink_;
+  std::vector<std::string> Warnings() { return sink_->Messages(logging::Level::kWarning); }
+
+  std::shared_ptr<testsupport::CapturingSink> sink_;
 };
 
 // Keys are the prefix, the record names and the field name; the prefix's own trailing dot
@@ -212,24 +205,24 @@ TEST_F(Pipeline, OverlayWithSentinelDefaults) {
   EXPECT_EQ(o.Port, -9999192);
   EXPECT_EQ(o.Env, kNotAString);
   EXPECT_FALSE(o.Gelf);
-  ASSERT_EQ(sink_->warnings.size(), 1u);
-  EXPECT_EQ(sink_->warnings[0], std::string(kWarningPrefix) + "notAString value");
+  ASSERT_EQ(Warnings().size(), 1u);
+  EXPECT_EQ(Warnings()[0], std::string(kWarningPrefix) + "notAString value");
 
   ::setenv("CfgTestName", "k8s", 1);
   ::setenv("CfgTestPort", "9100", 1);
-  sink_->warnings.clear();
+  sink_->records.clear();
   ConfiguringByHandWithoutConfiguringFunctions(d, nullptr, "");
   EXPECT_EQ(o.Port, 9100);
   EXPECT_EQ(o.Env, "k8s");
-  EXPECT_TRUE(sink_->warnings.empty());
+  EXPECT_TRUE(Warnings().empty());
 }
 
 TEST_F(Pipeline, UnsupportedKindKeepsItsValue) {
   RecordDescriptor d{"R", {{"Ratio", Unsupported{}, {"1.5", "CfgTestName", ""}}}};
   ::setenv("CfgTestName", "2.5", 1);
   ConfiguringByHandWithoutConfiguringFunctions(d, nullptr, "");
-  ASSERT_EQ(sink_->warnings.size(), 1u);
-  EXPECT_EQ(sink_->warnings[0], std::string(kWarningPrefix) + "not supported type");
+  ASSERT_EQ(Warnings().size(), 1u);
+  EXPECT_EQ(Warnings()[0], std::string(kWarningPrefix) + "not supported type");
 }
 
 TEST(HoconDocument, SubstitutionsResolveFromTheEnvironment) {

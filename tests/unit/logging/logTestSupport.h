@@ -15,22 +15,14 @@
 #include "logging/logging.h"
 
 #include "gtest/gtest.h"
+#include "support/capturingSink.h"
 #include "support/zoneScope.h"
 
 namespace logging::testing {
 
 using TzScope = testsupport::ZoneScope;
 
-// Keeps every record it is given.
-class CapturingSink : public Sink {
- public:
-  void Write(const Record& record) override {
-    std::lock_guard lock(mu);
-    records.push_back(record);
-  }
-  std::mutex mu;
-  std::vector<Record> records;
-};
+using testsupport::CapturingSink;
 
 // A fresh folder, removed with everything in it at the end of the test.
 class TempDir {
