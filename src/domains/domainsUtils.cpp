@@ -4,43 +4,13 @@
 #include <initializer_list>
 #include <utility>
 
+#include "text/utf8.h"
+
 namespace domains {
 namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 constexpr std::string_view kWhiteSpace = " \t\n\v\f\r";
-
-bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
-
-// Length of the well-formed UTF-8 sequence at the start of `s`, or 0 when its first byte does
-// not begin one. Overlong forms, surrogates and code points above U+10FFFF are not well formed,
-// so that every byte of them is replaced one by one.
-size_t SequenceLength(std::string_view s) {
-  const auto at = [&s](size_t i) { return static_cast<unsigned char>(s[i]); };
-  const unsigned char c = at(0);
-  if (c < 0x80) return 1;
-  size_t len = 0;
-  unsigned char lo = 0x80;  // allowed range of the second byte
-  unsigned char hi = 0xBF;
-  if (c >= 0xC2 && c <= 0xDF) {
-    len = 2;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    len = 3;
-    if (c == 0xE0) lo = 0xA0;
-    if (c == 0xED) hi = 0x9F;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    len = 4;
-    if (c == 0xF0) lo = 0x90;
-    if (c == 0xF4) hi = 0x8F;
-  } else {
-    return 0;
-  }
-  if (s.size() < len || at(1) < lo || at(1) > hi) return 0;
-  for (size_t i = 2; i < len; ++i) {
-    if (!IsContinuation(at(i))) return 0;
-  }
-  return len;
-}
 
 std::string_view Trim(std::string_view s) {
   const size_t first = s.find_first_not_of(kWhiteSpace);
@@ -67,7 +37,7 @@ Clause AlwaysTrueClause() { return Clause{std::string(kAlwaysTrue), {}}; }
 std::string Reverse(std::string_view s) {
   std::vector<std::string_view> points;
   for (size_t i = 0; i < s.size();) {
-    const size_t len = SequenceLength(s.substr(i));
+    const size_t len = text::Utf8SequenceLength(s.substr(i));
     points.push_back(len == 0 ? kReplacement : s.substr(i, len));
     i += len == 0 ? 1 : len;
   }
