@@ -5,28 +5,20 @@
 
 #include "logging/logging.h"
 #include "server/constants.h"
+#include "text/utf8.h"
 
 namespace server {
 namespace {
 
-// Decodes one UTF-8 code point at `i`, advancing it; an invalid byte decodes as itself
-// negated, which folds to nothing and so never matches.
+// Decodes one code point at `i`, advancing it. A byte that does not begin a well-formed
+// sequence decodes as -1, which folds to nothing and so never matches.
 int32_t NextCodePoint(std::string_view s, size_t& i) {
-  unsigned char c = s[i];
-  int len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xe ? 3 : (c >> 3) == 0x1e ? 4 : 0;
-  if (len == 0 || i + len > s.size()) {
+  size_t len = text::Utf8SequenceLength(s.substr(i));
+  if (len == 0) {
     ++i;
-    return -static_cast<int32_t>(c);
+    return -1;
   }
-  int32_t cp = len == 1 ? c : c & (0x7f >> len);
-  for (int k = 1; k < len; ++k) {
-    unsigned char cc = s[i + k];
-    if ((cc & 0xc0) != 0x80) {
-      ++i;
-      return -static_cast<int32_t>(c);
-    }
-    cp = (cp << 6) | (cc & 0x3f);
-  }
+  int32_t cp = static_cast<int32_t>(text::DecodeUtf8(s.substr(i), len));
   i += len;
   return cp;
 }

@@ -106,6 +106,8 @@ TEST(SsidType, WordsMapWithoutRegardToCase) {
       {"enterpri\xC5\xBF" "e", 1, 1},  // U+017F LONG S folds to s
       {"enterpr\xC4\xB1se", 0, 0},     // U+0131 DOTLESS I does not fold to i
       {"\xFF" "equipment", 0, 0},
+      {"enterpri\xC1\xB3" "e", 0, 0},  // an overlong "s" is not a letter
+      {"equipm\xC0\xA5nt", 0, 0},      // nor an overlong "e"
   };
   for (const Case& c : cases) {
     EXPECT_EQ(getSsidType(c.text), c.clientType) << '"' << c.text << '"';
