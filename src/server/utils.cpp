@@ -86,12 +86,14 @@ void checkEmptyDate(int64_t& starttime, int64_t& endtime) {
 
 absl::Status daoFailure(const absl::Status& error, std::source_location where) {
   logging::Log(logging::Level::kError, kProblemsWithDao, {{"err", error}}, where);
-  return error;
+  // Whatever code the database client gave it, a failure reaches the caller as UNKNOWN with its
+  // text: only a request refused before any query carries a code of its own.
+  return absl::UnknownError(error.message());
 }
 
 absl::Status unsupportedAction(std::source_location where) {
   logging::Log(logging::Level::kError, kUnsupportedActionLog, {}, where);
-  return absl::InvalidArgumentError(kUnsupportedAction);
+  return absl::UnknownError(kUnsupportedAction);
 }
 
 }  // namespace server

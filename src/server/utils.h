@@ -38,8 +38,8 @@ void checkEmptyDate(int64_t& starttime, int64_t& endtime);
 // The same with the current time given, for tests.
 void checkEmptyDateAt(int64_t& starttime, int64_t& endtime, int64_t now);
 
-// Logs "Problems with dao" with the error and hands the error back, for a method to return.
-// The record names the calling method, as if it had logged it itself.
+// Logs "Problems with dao" with the error and hands its text back as an UNKNOWN error, for a
+// method to return. The record names the calling method, as if it had logged it itself.
 absl::Status daoFailure(const absl::Status& error,
                         std::source_location where = std::source_location::current());
 

@@ -24,17 +24,14 @@ std::string_view TemplateText(ListSizeTemplate t) {
   return "";
 }
 
-// Two debug records, the SQL text and then its bound values, issued in the name of the
-// operation that runs the query.
-void LogQuery(const std::string& sql, const db::BoundValues& params,
-              std::source_location where = std::source_location::current()) {
+}  // namespace
+
+void LogQuery(const std::string& sql, const db::BoundValues& params, std::source_location where) {
   if (!logging::Enabled(logging::Level::kDebug)) return;
   logging::Log(logging::Level::kDebug, sql, {}, where);
   logging::Log(logging::Level::kDebug,
                absl::StrCat("params: [", absl::StrJoin(RenderBoundValues(params), " "), "]"), {}, where);
 }
-
-}  // namespace
 
 std::vector<std::string> RenderBoundValues(const db::BoundValues& values) {
   std::vector<std::string> out;

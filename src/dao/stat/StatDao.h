@@ -1,8 +1,22 @@
-// Data access over the MySQL table radstat. One object is built at start-up and shared,
-// read-only, by every call; the pool it holds is thread-safe.
+// StatDao: data access over the MySQL table radstat, one row per user registration. One object
+// is built at start-up and shared, read-only, by every call; the pool it holds is thread-safe, so
+// every operation may run on many threads at once.
+//
+// Every operation counts registrations by create_date, or, with `update`, updates by
+// user_update_date. Times are seconds since the epoch, bound as wall-clock texts of the
+// process's local time zone (the zone radstat's DATETIME values are written in). Every value is
+// bound to a "?"; the grouping column comes from a fixed set in the code. A database failure
+// comes back unchanged; these operations write no error record of their own.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
+
+#include "absl/status/statusor.h"
+#include "models/ssidType.h"
+#include "statistic.pb.h"
 
 namespace db::mysql {
 class Pool;
@@ -10,8 +24,63 @@ class Pool;
 
 namespace dao {
 
+// The descriptive columns of radstat that a breakdown can group by.
+enum class RadstatGroupColumn {
+  kDevType,     // dev_type
+  kDevOs,       // dev_os
+  kDevBrowser,  // dev_browser
+  kDevVendor,   // dev_vendor
+  kPortalLang,  // portal_lang
+  kAuthType,    // auth_type
+};
+
+// A breakdown of registrations by one column, with the number of all matching rows.
+struct RadstatUsersTotal {
+  std::string Total;                  // the count as the database writes it; empty when no row came
+  std::vector<ItemGraphSingle> Items;  // one per non-NULL value of the column, in row order
+};
+
 struct StatDao {
   std::shared_ptr<db::mysql::Pool> DB;
+
+  // ---- Series: one point per bucket of the calendar walk (dao/utils/interval.h), each
+  // counting the half-open bucket [start, stop). Empty, with no query, when `starttime` is not
+  // before `stoptime`. REQUIRES: IsWalkableStep(step) for a meaningful series (the walk still
+  // ends for any step).
+
+  // Registrations (or updates) per bucket: one item with an empty name. Empty `apDomain` or
+  // `nasIP` (a LIKE pattern) filters nothing.
+  absl::StatusOr<std::vector<StatisticItemArray>> GetTotalRadstatUsersTimeStat(
+      int64_t starttime, int64_t stoptime, int64_t step, const std::string& apDomain,
+      const std::string& nasIP, models::SsidType ssidtype, bool update) const;
+
+  // Registrations (or updates) per authentication type and bucket. Every point holds the items
+  // "0" to "4" (0 when absent), then one item per other non-empty auth_type in name order; rows
+  // with an empty or NULL auth_type count nowhere.
+  absl::StatusOr<std::vector<StatisticItemArray>> GetTotalAuthTypeTimeStat(
+      int64_t starttime, int64_t stoptime, int64_t step, const std::string& apDomain,
+      models::SsidType ssidtype, bool update) const;
+
+  // ---- Diagrams over [starttime, endtime], both ends included.
+
+  // The mean number of rows per calendar day of each weekday (name "1" Sunday to "7"
+  // Saturday), over the days that have a row; weekdays without rows are absent.
+  absl::StatusOr<std::vector<ItemGraphSingle>> GetAverageRadstatUsersByDayOfWeek(
+      int64_t starttime, int64_t endtime, const std::string& apDomain, const std::string& nasIP,
+      models::SsidType ssidtype, bool update) const;
+
+  // The mean number of rows per clock hour of each hour of the day (name "0" to "23"), over
+  // the hours that have a row; hours without rows are absent.
+  absl::StatusOr<std::vector<ItemGraphSingle>> GetAverageRadstatUsersByHourOfDay(
+      int64_t starttime, int64_t endtime, const std::string& apDomain, const std::string& nasIP,
+      models::SsidType ssidtype, bool update) const;
+
+  // Rows per value of `groupBy`, and the count of all matching rows (NULL values included).
+  absl::StatusOr<RadstatUsersTotal> GetRadstatUsersGroupBy(int64_t starttime, int64_t endtime,
+                                                           const std::string& apDomain,
+                                                           const std::string& nasIP,
+                                                           RadstatGroupColumn groupBy,
+                                                           models::SsidType ssidtype, bool update) const;
 };
 
 }  // namespace dao

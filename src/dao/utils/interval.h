@@ -28,6 +28,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace dao {
 
@@ -53,5 +54,21 @@ int64_t getIntervalFinish(int64_t end, int64_t step);
 //    hours with a step of whole days, say), the bucket ends at the next aligned start after
 //    `starttime` instead, so the walk is back on the grid after it.
 int64_t normalizeInterval(int64_t& starttime, int64_t stoptime, int64_t step);
+
+// One bucket of a walk: [start, stop), start as normalizeInterval left it.
+struct Bucket {
+  int64_t start;
+  int64_t stop;
+  bool operator==(const Bucket&) const = default;
+};
+
+// The buckets of the walk over [starttime, stoptime) with `step`, in order; empty when
+// starttime is not before stoptime.
+std::vector<Bucket> WalkBuckets(int64_t starttime, int64_t stoptime, int64_t step);
+
+// The number of buckets of that walk, counted without keeping them and only up to `limit + 1`:
+// a result above `limit` means "more than limit". Lets a caller refuse a range before it
+// queries anything.
+int64_t CountBuckets(int64_t starttime, int64_t stoptime, int64_t step, int64_t limit);
 
 }  // namespace dao

@@ -43,8 +43,9 @@ template <class Req, class Resp>
 
 ::grpc::Status ToGrpcStatus(const absl::Status& status) {
   if (status.ok()) return ::grpc::Status::OK;
-  auto code = status.code() == absl::StatusCode::kUnimplemented ? ::grpc::StatusCode::UNIMPLEMENTED
-                                                                : ::grpc::StatusCode::UNKNOWN;
+  ::grpc::StatusCode code = ::grpc::StatusCode::UNKNOWN;
+  if (status.code() == absl::StatusCode::kUnimplemented) code = ::grpc::StatusCode::UNIMPLEMENTED;
+  if (status.code() == absl::StatusCode::kInvalidArgument) code = ::grpc::StatusCode::INVALID_ARGUMENT;
   return ::grpc::Status(code, std::string(status.message()));
 }
 

@@ -15,8 +15,9 @@
 
 namespace protocol::grpc {
 
-// OK stays OK; a method that is not served yet keeps UNIMPLEMENTED; every other error becomes
-// UNKNOWN with the error's text (never the code name).
+// OK stays OK; a method that is not served yet keeps UNIMPLEMENTED; a request refused before any
+// query (INVALID_ARGUMENT) keeps its code; every other error becomes UNKNOWN with the error's
+// text (never the code name). Database failures arrive here as UNKNOWN already.
 ::grpc::Status ToGrpcStatus(const absl::Status& status);
 
 class StatisticsService final : public Statistics::StreamedUnaryService {

@@ -375,3 +375,36 @@ TEST(BucketWalkDaylightSaving, WholeDayStepsStillEnd) {
 
 }  // namespace
 }  // namespace dao
+
+namespace dao {
+namespace {
+
+TEST(WalkBuckets, ListsTheWalkAndCountsItUpToALimit) {
+  ScopedTz tz("Europe/Berlin");
+  // Across the autumn clock change, with cut first and last buckets.
+  const int64_t from = At({2024, 10, 25, 13, 7});
+  const int64_t to = At({2024, 10, 28, 5});
+  for (int64_t step : {int64_t{900}, kHour, kDay, kWeek, kMonth}) {
+    std::vector<Bucket> expected = Walk(from, to, step);
+    std::vector<dao::Bucket> walked = WalkBuckets(from, to, step);
+    ASSERT_EQ(walked.size(), expected.size()) << step;
+    for (size_t i = 0; i < walked.size(); ++i) {
+      EXPECT_EQ(walked[i].start, expected[i].from) << step << " #" << i;
+      EXPECT_EQ(walked[i].stop, expected[i].to) << step << " #" << i;
+    }
+    const int64_t n = static_cast<int64_t>(expected.size());
+    EXPECT_EQ(CountBuckets(from, to, step, 100000), n) << step;
+    EXPECT_EQ(CountBuckets(from, to, step, n), n) << step;
+    if (n > 1) {
+      EXPECT_EQ(CountBuckets(from, to, step, n - 1), n) << "stops one past the limit";
+    }
+  }
+  EXPECT_TRUE(WalkBuckets(to, from, kHour).empty());
+  EXPECT_TRUE(WalkBuckets(from, from, kHour).empty());
+  EXPECT_EQ(CountBuckets(to, from, kHour, 10), 0);
+  // A one-second step over ten years is refused early: the count stops just past the limit.
+  EXPECT_EQ(CountBuckets(0, 10 * kYear, 1, 100000), 100001);
+}
+
+}  // namespace
+}  // namespace dao

@@ -134,12 +134,18 @@ TEST(ParamsMap, LaterDuplicateWinsAndAbsentReadsEmpty) {
   EXPECT_EQ(map.size(), 3u);
 }
 
-TEST(Failures, DaoErrorIsReturnedUnchanged) {
-  absl::Status err = absl::InternalError("Code: 60, e.displayText() = DB::Exception: Table x doesn't exist");
-  absl::Status got = daoFailure(err);
-  EXPECT_EQ(got, err);
+TEST(Failures, DaoErrorKeepsItsTextAndBecomesUnknown) {
+  // Whatever code the client gave it: a client's own check (InvalidArgument, Unimplemented)
+  // must not pass for a refused request or a missing method at the gRPC edge.
+  for (absl::Status err : {absl::InternalError("Code: 60, e.displayText() = DB::Exception: Table x doesn't exist"),
+                           absl::InvalidArgumentError("bind: 2 placeholders but 1 values"),
+                           absl::UnimplementedError("unsupported column type X")}) {
+    absl::Status got = daoFailure(err);
+    EXPECT_EQ(got.code(), absl::StatusCode::kUnknown) << err;
+    EXPECT_EQ(got.message(), err.message());
+  }
   absl::Status unsupported = unsupportedAction();
-  EXPECT_FALSE(unsupported.ok());
+  EXPECT_EQ(unsupported.code(), absl::StatusCode::kUnknown);
   EXPECT_EQ(unsupported.message(), "unsupported action");
 }
 

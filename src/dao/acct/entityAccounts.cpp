@@ -1,0 +1,129 @@
+// Usage per user account (a lower-cased user name within a user domain): the totals and
+// devices of one account, and a sorted page of the accounts matching a pattern with their
+// number.
+#include "absl/strings/ascii.h"
+#include "absl/strings/str_cat.h"
+#include "dao/acct/AcctDao.h"
+#include "dao/acct/entityFilters.h"
+#include "dao/acct/entityRows.h"
+#include "db/clickhouse/pool.h"
+#include "db/clickhouse/statusMacros.h"
+#include "logging/logging.h"
+
+namespace dao {
+namespace {
+
+constexpr char kNoRows[] = "No rows in result set";
+constexpr char kTotals[] =
+    "sum(acctinputoctets), sum(acctoutputoctets), sum(acctsessiontime), sum(outputpacketlost), count()";
+
+// The five columns of kTotals, from column `first` on.
+absl::Status ReadTotals(const db::clickhouse::Row& row, size_t first, AccountStat& stat) {
+  CH_ASSIGN_OR_RETURN(stat.inputOctets, ReadSum(row, first));
+  CH_ASSIGN_OR_RETURN(stat.outputOctets, ReadSum(row, first + 1));
+  CH_ASSIGN_OR_RETURN(stat.sessionTime, ReadSum(row, first + 2));
+  CH_ASSIGN_OR_RETURN(stat.outputPacketLost, ReadSum(row, first + 3));
+  CH_ASSIGN_OR_RETURN(stat.sessionCount, row.Int64(first + 4));
+  return absl::OkStatus();
+}
+
+absl::StatusOr<AccountStat> ReadListedAccount(const db::clickhouse::Row& row) {
+  AccountStat stat;
+  CH_ASSIGN_OR_RETURN(stat.username, row.Text(0));
+  CH_ASSIGN_OR_RETURN(stat.domain, row.Text(1));
+  CH_RETURN_IF_ERROR(ReadTotals(row, 2, stat));
+  return stat;
+}
+
+// One account: the user name in any case, the domain exactly; then the start time.
+AccountingFilter singleAccountFilter(const std::string& username, const std::string& domain, int64_t starttime,
+                                     int64_t stoptime) {
+  AccountingFilter filter{" where (lower(username) = ?) and (domain = reverseUTF8(?)) ",
+                          {absl::AsciiStrToLower(username), domain}};
+  if (starttime > 0) {
+    filter.where += " and ( acctstarttime >= ? ) ";
+    filter.values.emplace_back(starttime);
+  }
+  if (stoptime > 0) {
+    filter.where += " and ( acctstarttime < ? ) ";
+    filter.values.emplace_back(stoptime);
+  }
+  return filter;
+}
+
+}  // namespace
+
+absl::StatusOr<AccountStat> AcctDao::GetRadiusUserAccountStatistics(int64_t starttime, int64_t stoptime,
+                                                                    const NameDomain& account) const {
+  const AccountingFilter filter = singleAccountFilter(account.name(), account.domain(), starttime, stoptime);
+  const std::string sql = absl::StrCat("select ", kTotals, " from radacct", filter.where);
+  logging::Debug(sql);
+  absl::StatusOr<std::optional<db::clickhouse::Row>> row = DB->QueryRow(sql, filter.values);
+  if (row.ok() && !row->has_value()) {
+    logging::Debug(kNoRows);
+    return AccountStat{};
+  }
+  AccountStat stat;
+  stat.username = account.name();
+  stat.domain = account.domain();
+  absl::Status read = row.ok() ? ReadTotals(**row, 0, stat) : row.status();
+  if (!read.ok()) {
+    logging::Error("Can't get radius user account statistics", {{"error", read}});
+    return read;
+  }
+  return stat;
+}
+
+absl::Status AcctDao::FillRadiusUserAccountMACs(AccountStat& account, int64_t starttime, int64_t stoptime) const {
+  const AccountingFilter filter = singleAccountFilter(account.username, account.domain, starttime, stoptime);
+  const std::string sql = absl::StrCat("select distinct callingstationid from radacct", filter.where);
+  logging::Debug(sql);
+  absl::StatusOr<db::clickhouse::Result> rows = DB->Query(sql, filter.values);
+  if (!rows.ok()) {
+    logging::Error("Can't make query", {{"error", rows.status()}});
+    return rows.status();
+  }
+  absl::StatusOr<std::vector<std::string>> macs =
+      ReadEveryRow(*rows, [](const db::clickhouse::Row& row) { return row.Text(0); },
+                   "Can't fill radius user account MACs");
+  if (!macs.ok()) return macs.status();
+  account.mac.insert(account.mac.end(), macs->begin(), macs->end());
+  return absl::OkStatus();
+}
+
+absl::StatusOr<uint64_t> AcctDao::GetAccountingListSizeAsLong(const std::string& username, const std::string& domain,
+                                                              int64_t starttime, int64_t stoptime) const {
+  const AccountingFilter filter = buildAccountingListWhereCause(username, domain, starttime, stoptime);
+  const std::string sql = absl::StrCat("select count(*) from(select lower(username) from radacct ", filter.where,
+                                       " group by lower(username), domain) as rows");
+  logging::Debug(sql);
+  absl::StatusOr<std::optional<db::clickhouse::Row>> row = DB->QueryRow(sql, filter.values);
+  if (row.ok() && !row->has_value()) {
+    logging::Debug(kNoRows);
+    return 0;
+  }
+  absl::StatusOr<uint64_t> size = row.ok() ? (*row)->UInt64(0) : row.status();
+  if (!size.ok()) {
+    logging::Error("Can't get accounting list size", {{"error", size.status()}});
+    return size.status();
+  }
+  return size;
+}
+
+absl::StatusOr<std::vector<AccountStat>> AcctDao::GetRadiusUserStatsticsOnlyRadacct(
+    const std::string& username, const std::string& domain, int64_t starttime, int64_t stoptime,
+    const OrderLimit* cause) const {
+  const AccountingFilter filter = accountingListFilter(username, domain, starttime, stoptime);
+  const std::string sql =
+      absl::StrCat("select lower(username), reverseUTF8(domain), ", kTotals, " from radacct ", filter.where,
+                   " group by lower(username), domain", cause != nullptr ? cause->OrderCause : "");
+  logging::Debug(sql);
+  absl::StatusOr<db::clickhouse::Result> rows = DB->Query(sql, filter.values);
+  if (!rows.ok()) {
+    logging::Error("Can't make query", {{"error", rows.status()}});
+    return rows.status();
+  }
+  return ReadEveryRow(*rows, ReadListedAccount, "Can't get radius user statistics");
+}
+
+}  // namespace dao

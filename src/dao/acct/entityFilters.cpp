@@ -1,0 +1,95 @@
+#include "dao/acct/entityFilters.h"
+
+#include <string_view>
+
+#include "absl/strings/ascii.h"
+#include "absl/strings/match.h"
+#include "absl/strings/str_cat.h"
+#include "absl/strings/str_replace.h"
+#include "domains/domainsUtils.h"
+
+namespace dao {
+namespace {
+
+// A leading "." asks for sub-domains unless a wildcard follows, which makes the text a pattern.
+bool isNestedName(const std::string& domain) {
+  return absl::StartsWith(domain, ".") && domain.find_first_of("?%") == std::string::npos;
+}
+
+// The conditions of one filter joined with " and ", the first after " where ".
+class Conditions {
+ public:
+  template <class... Values>
+  void Add(std::string_view condition, Values... values) {
+    filter_.where.append(filter_.where.empty() ? " where " : " and ").append(condition);
+    (filter_.values.emplace_back(std::move(values)), ...);
+  }
+  void AddStartTime(int64_t starttime, int64_t stoptime) {
+    if (starttime > 0) Add(" (acctstarttime >= ? ) ", starttime);
+    if (stoptime > 0) Add(" (acctstarttime < ? ) ", stoptime);
+  }
+  AccountingFilter Take() { return std::move(filter_); }
+
+ private:
+  AccountingFilter filter_;
+};
+
+}  // namespace
+
+std::string questionMarksToUnderscores(const std::string& text) { return absl::StrReplaceAll(text, {{"\\?", "_"}}); }
+
+AccountingFilter ssidGroupFilter(const std::string& domain, int64_t starttime, int64_t stoptime) {
+  const std::string cleared(absl::StripAsciiWhitespace(domain));
+  Conditions conditions;
+  if (domains::IsRootWithDot(cleared)) {
+    conditions.Add("(1) ");
+  } else if (isNestedName(cleared)) {
+    // The database reverses both values: the name itself, and "%.name" as "eman.%", its
+    // sub-domains.
+    conditions.Add("(domain = reverseUTF8(?) or domain like reverseUTF8(?)) ", cleared.substr(1),
+                   absl::StrCat("%", cleared));
+  } else {
+    conditions.Add("domain like reverseUTF8(?) ", questionMarksToUnderscores(cleared));
+  }
+  conditions.AddStartTime(starttime, stoptime);
+  return conditions.Take();
+}
+
+AccountingFilter buildAccountingListWhereCause(const std::string& username, const std::string& domain,
+                                               int64_t starttime, int64_t stoptime) {
+  Conditions conditions;
+  if (!username.empty()) conditions.Add("(lower(username) like ?) ", absl::AsciiStrToLower(username));
+  if (!domain.empty() && !domains::IsRootWithDot(domain)) {
+    if (absl::StartsWith(domain, ".")) {
+      // Reversed here, not by the database: ".a.b" gives "b.a." whose last "." is the marker.
+      std::string reversed = domains::Reverse(domain);
+      std::string pattern = absl::StrCat(reversed, "%");
+      reversed.pop_back();
+      conditions.Add(" ( domain = ? or domain like ? ) ", std::move(reversed), std::move(pattern));
+    } else {
+      conditions.Add(" (domain = reverseUTF8(?)) ", domain);
+    }
+  }
+  conditions.AddStartTime(starttime, stoptime);
+  return conditions.Take();
+}
+
+AccountingFilter accountingListFilter(const std::string& username, const std::string& domain,
+                                      int64_t starttime, int64_t stoptime) {
+  Conditions conditions;
+  if (!username.empty()) {
+    conditions.Add("(lower(username) like ? ) ", questionMarksToUnderscores(absl::AsciiStrToLower(username)));
+  }
+  if (!domain.empty() && !domains::IsRootWithDot(domain)) {
+    if (isNestedName(domain)) {
+      conditions.Add(" ( domain = reverseUTF8(?) or domain like reverseUTF8(?) ) ", domain.substr(1),
+                     absl::StrCat("%", domain));
+    } else {
+      conditions.Add(" (domain like reverseUTF8(?)) ", questionMarksToUnderscores(domain));
+    }
+  }
+  conditions.AddStartTime(starttime, stoptime);
+  return conditions.Take();
+}
+
+}  // namespace dao

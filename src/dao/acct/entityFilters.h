@@ -1,0 +1,39 @@
+// The WHERE texts of the SSID group and account statistics, with their bound values. Request
+// text only ever becomes a bound value. Pure; safe from any thread.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "dao/acct/AcctDao.h"
+
+namespace dao {
+
+// `text` with every two-character sequence "\?" replaced by "_": callers may write the LIKE
+// wildcard for one character either way.
+std::string questionMarksToUnderscores(const std::string& text);
+
+// SSID groups: " where " and the user domain, then the start time. `domain`, trimmed of white
+// space, is
+//   - a root written with a leading "." (".", ".net"): every domain, " where (1) ";
+//   - a leading "." with no "?" or "%": that domain and its sub-domains;
+//   - anything else: a LIKE pattern in usual order ("%" and "_" wildcards, "\?" for "_"); a
+//     plain name matches itself only.
+// `starttime` and `stoptime` bound the start time, each only when positive, [start, stop).
+AccountingFilter ssidGroupFilter(const std::string& domain, int64_t starttime, int64_t stoptime);
+
+// The two filters of the account list, empty when nothing restricts. They agree on plain names
+// and domains and differ on wildcards, and each side keeps its own reading:
+//
+// The count: the user name is a LIKE pattern, lower-cased; a domain with a leading "." (but not
+// a root such as ".net") is that domain and its sub-domains, whatever wildcards follow; any
+// other domain is compared by equality.
+AccountingFilter buildAccountingListWhereCause(const std::string& username, const std::string& domain,
+                                               int64_t starttime, int64_t stoptime);
+// The list: the user name is a LIKE pattern, lower-cased, "\?" for "_"; a domain with a leading
+// "." and no "?" or "%" is that domain and its sub-domains; any other domain is a LIKE pattern
+// in usual order, "\?" for "_".
+AccountingFilter accountingListFilter(const std::string& username, const std::string& domain,
+                                      int64_t starttime, int64_t stoptime);
+
+}  // namespace dao

@@ -1,0 +1,87 @@
+// Individual accounting rows of a time window: a page ordered by start time, and on request
+// the number of rows the filter takes.
+#include "absl/strings/ascii.h"
+#include "absl/strings/str_cat.h"
+#include "dao/acct/AcctDao.h"
+#include "dao/acct/entityRows.h"
+#include "db/clickhouse/pool.h"
+#include "db/clickhouse/statusMacros.h"
+#include "domains/domainsUtils.h"
+#include "logging/logging.h"
+
+namespace dao {
+namespace {
+
+AccountingFilter sessionsFilter(const std::string& username, const std::string& userMac,
+                                const std::string& apDomain, int64_t startTime, int64_t endTime,
+                                models::SsidType ssidType) {
+  AccountingFilter filter{" acctstarttime between ? and ?  and ssidtype = ? ",
+                          {startTime, endTime, static_cast<int64_t>(ssidType)}};
+  if (!apDomain.empty()) {
+    domains::Clause clause = domains::GetNestedDomainClause(apDomain, "acctapdomain");
+    absl::StrAppend(&filter.where, " and ", clause.text);
+    filter.values.insert(filter.values.end(), clause.values.begin(), clause.values.end());
+  }
+  if (!username.empty()) {
+    filter.where += " and lower(username) = ? ";
+    filter.values.emplace_back(absl::AsciiStrToLower(username));
+  }
+  if (!userMac.empty()) {
+    filter.where += " and callingstationid = ? ";
+    filter.values.emplace_back(userMac);
+  }
+  return filter;
+}
+
+absl::StatusOr<userSession> ReadSession(const db::clickhouse::Row& row) {
+  userSession s;
+  CH_ASSIGN_OR_RETURN(s.username, row.Text(0));
+  CH_ASSIGN_OR_RETURN(s.userMac, row.Text(1));
+  CH_ASSIGN_OR_RETURN(s.userIp, row.Text(2));
+  CH_ASSIGN_OR_RETURN(s.apDomain, row.Text(3));
+  CH_ASSIGN_OR_RETURN(s.ssid, row.Text(4));
+  CH_ASSIGN_OR_RETURN(s.apMac, row.Text(5));
+  CH_ASSIGN_OR_RETURN(s.nasIp, row.Text(6));
+  CH_ASSIGN_OR_RETURN(s.startTime, row.Time(7));
+  CH_ASSIGN_OR_RETURN(s.endTime, row.Time(8));
+  CH_ASSIGN_OR_RETURN(s.sessionTime, row.Int64(9));
+  CH_ASSIGN_OR_RETURN(s.outputOctets, ReadSum(row, 10));
+  CH_ASSIGN_OR_RETURN(s.inputOctets, ReadSum(row, 11));
+  return s;
+}
+
+}  // namespace
+
+absl::StatusOr<UserSessions> AcctDao::RetrieveUserSessions(const std::string& username, const std::string& userMac,
+                                                           const std::string& apDomain, const std::string& orderType,
+                                                           int64_t startTime, int64_t endTime,
+                                                           models::SsidType ssidType, uint32_t count,
+                                                           uint32_t offset, bool queryTotal) const {
+  const AccountingFilter filter = sessionsFilter(username, userMac, apDomain, startTime, endTime, ssidType);
+  const std::string sql = absl::StrCat(
+      "SELECT username, callingstationid AS userMac, framedipaddress AS userIp, reverseUTF8(acctapdomain), "
+      "acctssid, substring(calledstationid, 1, 17) AS apMac, nasipaddress AS nasIp, acctstarttime, "
+      "acctstoptime, acctsessiontime, acctoutputoctets, acctinputoctets FROM radacct WHERE ",
+      filter.where, " ORDER BY acctstarttime ", orderType == "DESC" ? "DESC" : "ASC", " LIMIT ?, ?");
+  logging::Debug(sql);
+
+  UserSessions sessions;
+  if (queryTotal) {
+    CH_ASSIGN_OR_RETURN(std::optional<db::clickhouse::Row> row,
+                        DB->QueryRow(absl::StrCat("select count() from radacct where ", filter.where), filter.values));
+    if (!row.has_value()) return absl::NotFoundError("No rows in result set");
+    CH_ASSIGN_OR_RETURN(sessions.total, row->UInt64(0));
+  }
+  if (count == 0) return sessions;
+  db::BoundValues values = filter.values;
+  values.emplace_back(offset);
+  values.emplace_back(count);
+  CH_ASSIGN_OR_RETURN(db::clickhouse::Result rows, DB->Query(sql, values));
+  for (const db::clickhouse::Row& row : rows) {
+    CH_ASSIGN_OR_RETURN(userSession session, ReadSession(row));
+    sessions.items.push_back(std::move(session));
+  }
+  return sessions;
+}
+
+}  // namespace dao

@@ -1,0 +1,119 @@
+// Usage per SSID group (an SSID name within a user domain): a page of groups, a summary over
+// every row of the filter, and the number of groups; three queries.
+#include "absl/strings/ascii.h"
+#include "absl/strings/str_cat.h"
+#include "dao/acct/AcctDao.h"
+#include "dao/acct/entityRows.h"
+#include "dao/acct/entityFilters.h"
+#include "db/clickhouse/pool.h"
+#include "db/clickhouse/statusMacros.h"
+#include "logging/logging.h"
+
+namespace dao {
+namespace {
+
+constexpr uint32_t kDefaultPageSize = 1000;
+constexpr char kNoRows[] = "No rows in result set";
+constexpr char kCounters[] =
+    "sum(acctinputoctets), sum(acctoutputoctets), count(), uniq(callingstationid), "
+    "uniq(lower(username)), uniq(nasipaddress, ifNull(acctapid, ''))";
+
+// The six columns of kCounters, from column `first` on.
+absl::Status ReadCounters(const db::clickhouse::Row& row, size_t first, ssidStat& stat) {
+  CH_ASSIGN_OR_RETURN(stat.acctinputoctets, row.UInt64(first));
+  CH_ASSIGN_OR_RETURN(stat.acctoutputoctets, row.UInt64(first + 1));
+  CH_ASSIGN_OR_RETURN(stat.count, row.UInt64(first + 2));
+  CH_ASSIGN_OR_RETURN(stat.callingstationidCount, row.UInt64(first + 3));
+  CH_ASSIGN_OR_RETURN(stat.usernameCount, row.UInt64(first + 4));
+  CH_ASSIGN_OR_RETURN(stat.activeAPs, row.UInt32(first + 5));
+  return absl::OkStatus();
+}
+
+absl::StatusOr<ssidStat> ReadGroup(const db::clickhouse::Row& row) {
+  ssidStat stat;
+  CH_ASSIGN_OR_RETURN(stat.ssid, row.Text(0));
+  CH_ASSIGN_OR_RETURN(stat.domain, row.Text(1));
+  CH_RETURN_IF_ERROR(ReadCounters(row, 2, stat));
+  return stat;
+}
+
+// The groups are ordered before the LIMIT: unordered, a page is only as stable as the server's
+// grouping, and over a distributed table consecutive pages can repeat or skip groups. Groups
+// with a blank SSID are dropped after the LIMIT, so they still take places on the page.
+absl::StatusOr<std::vector<ssidStat>> getSSIDGroupStatsRecords(db::clickhouse::Pool& db, const std::string& where,
+                                                               uint32_t count, uint32_t offset,
+                                                               const db::BoundValues& params) {
+  logging::Info(absl::StrCat(count, "  ", offset));
+  const std::string sql = absl::StrCat("select acctssid, reverseUTF8(domain), ", kCounters, " from radacct ", where,
+                                       " group by acctssid, domain order by acctssid, domain limit ? offset ?");
+  db::BoundValues values = params;
+  values.emplace_back(count);
+  values.emplace_back(offset);
+  LogSqlWithValues(sql, values);
+
+  CH_ASSIGN_OR_RETURN(db::clickhouse::Result rows, db.Query(sql, values));
+  std::vector<ssidStat> page;
+  for (const db::clickhouse::Row& row : rows) {
+    CH_ASSIGN_OR_RETURN(ssidStat stat, ReadGroup(row));
+    if (absl::StripAsciiWhitespace(stat.ssid).empty()) continue;
+    page.push_back(std::move(stat));
+  }
+  return page;
+}
+
+// Over every row of the filter, blank SSIDs included.
+absl::StatusOr<ssidStat> getSSIDGroupStatsSummaryRecord(db::clickhouse::Pool& db, const std::string& where,
+                                                        const db::BoundValues& params) {
+  const std::string sql = absl::StrCat("select ", kCounters, " from radacct ", where);
+  LogSqlWithValues(sql, params);
+  CH_ASSIGN_OR_RETURN(std::optional<db::clickhouse::Row> row, db.QueryRow(sql, params));
+  ssidStat summary;
+  if (!row.has_value()) {
+    logging::Debug(kNoRows);
+    return summary;
+  }
+  CH_RETURN_IF_ERROR(ReadCounters(*row, 0, summary));
+  summary.summary = true;
+  return summary;
+}
+
+}  // namespace
+
+absl::StatusOr<std::vector<ssidStat>> AcctDao::GetSSIDGroupStats(const std::string& domain, int64_t starttime,
+                                                                 int64_t stoptime, uint32_t count,
+                                                                 uint32_t offset) const {
+  const AccountingFilter filter = ssidGroupFilter(domain, starttime, stoptime);
+  absl::StatusOr<std::vector<ssidStat>> items = getSSIDGroupStatsRecords(
+      *DB, filter.where, count == 0 ? kDefaultPageSize : count, offset, filter.values);
+  if (!items.ok()) {
+    logging::Error("Can't get ssid group stat records", {{"error", items.status()}});
+    return items.status();
+  }
+  absl::StatusOr<ssidStat> summary = getSSIDGroupStatsSummaryRecord(*DB, filter.where, filter.values);
+  if (!summary.ok()) {
+    logging::Error("Can't get ssid group summary record", {{"error", summary.status()}});
+    return summary.status();
+  }
+  items->push_back(*std::move(summary));
+  return items;
+}
+
+absl::StatusOr<int64_t> AcctDao::GetSSIDGroupStatsTotalCount(const std::string& domain, int64_t starttime,
+                                                             int64_t stoptime) const {
+  const AccountingFilter filter = ssidGroupFilter(domain, starttime, stoptime);
+  const std::string sql = absl::StrCat("select count(distinct acctssid, domain) from radacct ", filter.where);
+  LogSqlWithValues(sql, filter.values);
+  absl::StatusOr<std::optional<db::clickhouse::Row>> row = DB->QueryRow(sql, filter.values);
+  if (row.ok() && !row->has_value()) {
+    logging::Debug(kNoRows);
+    return 0;
+  }
+  absl::StatusOr<int64_t> total = row.ok() ? (*row)->Int64(0) : row.status();
+  if (!total.ok()) {
+    logging::Error("Can't get group size list list size", {{"error", total.status()}});
+    return total.status();
+  }
+  return total;
+}
+
+}  // namespace dao

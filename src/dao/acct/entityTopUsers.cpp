@@ -1,0 +1,104 @@
+// The named accounts of a domain ranked by traffic: the number of accounts, then one page of
+// the ranking.
+#include <array>
+
+#include "absl/status/status.h"
+#include "absl/strings/str_cat.h"
+#include "dao/acct/AcctDao.h"
+#include "dao/acct/entityRows.h"
+#include "dao/stat/ssidTypeFilter.h"
+#include "db/clickhouse/pool.h"
+#include "db/clickhouse/statusMacros.h"
+#include "domains/domainsUtils.h"
+#include "logging/logging.h"
+
+namespace dao {
+namespace {
+
+// The result names of the list query that may rank it. The caller's key is only compared with
+// these; the text written into ORDER BY is always one of them.
+constexpr std::array<const char*, 6> kRankingKeys = {
+    "octets_total", "octets_in", "octets_out", "octets_total_avg", "octets_in_avg", "octets_out_avg"};
+
+// The fixed key equal to `orderBy`, or null.
+const char* rankingKey(const std::string& orderBy) {
+  for (const char* key : kRankingKeys) {
+    if (orderBy == key) return key;
+  }
+  return nullptr;
+}
+
+// Rows that start at or after `starttime` and stop before `endtime` (each only when positive),
+// of named users and one SSID type.
+AccountingFilter topUsersFilter(const std::string& domain, int64_t starttime, int64_t endtime,
+                                models::SsidType ssidtype) {
+  domains::Clause clause = domains::GetNestedDomainClause(domain, "domain");
+  AccountingFilter filter{clause.text, {clause.values.begin(), clause.values.end()}};
+  if (starttime > 0) {
+    filter.where += " and  (acctstarttime >= ? ) ";
+    filter.values.emplace_back(starttime);
+  }
+  if (endtime > 0) {
+    filter.where += " and  (acctstoptime < ? ) ";
+    filter.values.emplace_back(endtime);
+  }
+  absl::StrAppend(&filter.where, " and username !='' and ", getSsidTypeFilter(ssidtype, false));
+  return filter;
+}
+
+absl::StatusOr<activeUserStat> ReadActiveUser(const db::clickhouse::Row& row) {
+  activeUserStat user;
+  CH_ASSIGN_OR_RETURN(user.username, row.Text(0));
+  CH_ASSIGN_OR_RETURN(user.domain, row.Text(1));
+  CH_ASSIGN_OR_RETURN(user.octetsTotal, ReadSum(row, 2));
+  CH_ASSIGN_OR_RETURN(user.octetsIn, ReadSum(row, 3));
+  CH_ASSIGN_OR_RETURN(user.octetsOut, ReadSum(row, 4));
+  CH_ASSIGN_OR_RETURN(user.octetsTotalAvg, row.Double(5));
+  CH_ASSIGN_OR_RETURN(user.octetsInAvg, row.Double(6));
+  CH_ASSIGN_OR_RETURN(user.octetsOutAvg, row.Double(7));
+  return user;
+}
+
+}  // namespace
+
+absl::StatusOr<TopActiveUsers> AcctDao::GetTopActiveUsers(const std::string& domain, const std::string& orderBy,
+                                                          int64_t starttime, int64_t endtime, uint32_t count,
+                                                          uint32_t offset, models::SsidType ssidtype) const {
+  const AccountingFilter filter = topUsersFilter(domain, starttime, endtime, ssidtype);
+  TopActiveUsers top;
+  CH_ASSIGN_OR_RETURN(std::optional<db::clickhouse::Row> total,
+                      DB->QueryRow(absl::StrCat("select uniq(lower(username), domain) from radacct where ",
+                                                filter.where),
+                                   filter.values));
+  if (!total.has_value()) {
+    logging::Debug("No rows in result set");
+    return top;
+  }
+  CH_ASSIGN_OR_RETURN(top.totalCount, total->UInt64(0));
+
+  const char* key = rankingKey(orderBy);
+  if (key == nullptr) {
+    absl::Status rejected = absl::InvalidArgumentError(absl::StrCat("unsupported order: ", orderBy));
+    logging::Error("Can't make query", {{"error", rejected}});
+    return rejected;
+  }
+  const std::string sql = absl::StrCat(
+      "select lower(username), reverseUTF8(domain), sum(acctinputoctets + acctoutputoctets) octets_total, "
+      "sum(acctinputoctets) octets_in, sum(acctoutputoctets) octets_out, "
+      "avg((acctinputoctets + acctoutputoctets) / greatest(1, acctsessiontime)) octets_total_avg, "
+      "avg(acctinputoctets  / greatest(1, acctsessiontime)) octets_in_avg, "
+      "avg(acctoutputoctets / greatest(1, acctsessiontime)) octets_out_avg from radacct where ",
+      filter.where, " group by lower(username), domain order by ", key, " desc limit ?, ?");
+  db::BoundValues values = filter.values;
+  values.emplace_back(offset);
+  values.emplace_back(count);
+  absl::StatusOr<db::clickhouse::Result> rows = DB->Query(sql, values);
+  if (!rows.ok()) {
+    logging::Error("Can't make query", {{"error", rows.status()}});
+    return rows.status();
+  }
+  CH_ASSIGN_OR_RETURN(top.users, ReadEveryRow(*rows, ReadActiveUser, "Can't get top active users"));
+  return top;
+}
+
+}  // namespace dao

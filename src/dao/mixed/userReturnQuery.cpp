@@ -1,0 +1,116 @@
+#include "dao/mixed/userReturnQuery.h"
+
+#include "absl/strings/str_cat.h"
+#include "dao/stat/ssidTypeFilter.h"
+#include "db/clickhouse/pool.h"
+#include "domains/domainsUtils.h"
+
+namespace dao {
+namespace {
+
+// Reads the columns that follow the first three, as the template selects them.
+absl::Status readExtraColumns(const db::clickhouse::Row& row, UserReturnColumns columns, userReturnEntry& e) {
+  switch (columns) {
+    case UserReturnColumns::kFirstStart:
+      return absl::OkStatus();
+    case UserReturnColumns::kGroupCount: {
+      absl::StatusOr<int64_t> count = row.Int64(3);
+      if (!count.ok()) return count.status();
+      e.count = *count;
+      return absl::OkStatus();
+    }
+    case UserReturnColumns::kLabel: {
+      absl::StatusOr<std::string> label = row.Text(3);
+      if (!label.ok()) return label.status();
+      e.strid = *std::move(label);
+      return absl::OkStatus();
+    }
+    case UserReturnColumns::kSlotAndLabel: {
+      // A weekday (1 to 7) or an hour (0 to 23): always within int32.
+      absl::StatusOr<int64_t> slot = row.Int64(3);
+      if (!slot.ok()) return slot.status();
+      absl::StatusOr<std::string> label = row.Text(4);
+      if (!label.ok()) return label.status();
+      e.intid = static_cast<int32_t>(*slot);
+      e.strid = *std::move(label);
+      return absl::OkStatus();
+    }
+  }
+  return absl::OkStatus();
+}
+
+absl::StatusOr<userReturnEntry> readEntry(const db::clickhouse::Row& row, UserReturnColumns columns,
+                                          KeyForm form) {
+  absl::StatusOr<std::string> username = row.Text(0);
+  if (!username.ok()) return username.status();
+  absl::StatusOr<std::string> domain = row.Text(1);
+  if (!domain.ok()) return domain.status();
+  // A DateTime arrives as seconds since the epoch, so the first start is an instant whatever
+  // the zones of the server and of this process.
+  absl::StatusOr<int64_t> firstStart = row.Time(2);
+  if (!firstStart.ok()) return firstStart.status();
+  userReturnEntry e;
+  e.user = userKey(*username, *domain, form);
+  e.time = *firstStart;
+  if (absl::Status s = readExtraColumns(row, columns, e); !s.ok()) return s;
+  return e;
+}
+
+}  // namespace
+
+SessionFilter sessionFilter(const std::string& apDomain, const std::string& nasIP, models::SsidType ssidtype) {
+  SessionFilter filter;
+  filter.where = absl::StrCat(" acctstarttime between ? and ? ", " and ", getSsidTypeFilter(ssidtype, false));
+  if (!apDomain.empty()) {
+    domains::Clause clause = domains::GetNestedDomainClause(apDomain, "acctapdomain");
+    absl::StrAppend(&filter.where, " and ", clause.text);
+    for (std::string& v : clause.values) filter.tail.emplace_back(std::move(v));
+  }
+  if (!nasIP.empty()) {
+    absl::StrAppend(&filter.where, " and nasipaddress like ?");
+    filter.tail.emplace_back(nasIP);
+  }
+  return filter;
+}
+
+db::BoundValues sessionValues(int64_t from, int64_t to, const SessionFilter& filter) {
+  db::BoundValues values = {from, to};
+  values.insert(values.end(), filter.tail.begin(), filter.tail.end());
+  return values;
+}
+
+std::string userReturnSql(const UserReturnQuery& query, std::string_view where, int64_t returnPeriodS) {
+  // One pass over the template, so nothing put in is ever read as a slot.
+  std::string sql;
+  std::string_view t = query.text;
+  for (size_t i = 0; i < t.size(); ++i) {
+    if (t[i] == '%' && i + 1 < t.size() && (t[i + 1] == 's' || t[i + 1] == 'd')) {
+      if (t[i + 1] == 's') {
+        sql.append(where);
+      } else {
+        absl::StrAppend(&sql, returnPeriodS);
+      }
+      ++i;
+    } else {
+      sql.push_back(t[i]);
+    }
+  }
+  return sql;
+}
+
+absl::StatusOr<std::vector<userReturnEntry>> readUserReturns(db::clickhouse::Pool& ch, std::string_view sql,
+                                                             const UserReturnQuery& query,
+                                                             const db::BoundValues& values, KeyForm form) {
+  absl::StatusOr<db::clickhouse::Result> rows = ch.Query(sql, values);
+  if (!rows.ok()) return rows.status();
+  std::vector<userReturnEntry> entries;
+  entries.reserve(rows->RowCount());
+  for (const db::clickhouse::Row& row : *rows) {
+    absl::StatusOr<userReturnEntry> e = readEntry(row, query.columns, form);
+    if (!e.ok()) return e.status();
+    entries.push_back(*std::move(e));
+  }
+  return entries;
+}
+
+}  // namespace dao

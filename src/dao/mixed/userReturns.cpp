@@ -1,0 +1,37 @@
+#include "dao/mixed/userReturns.h"
+
+#include "logging/logging.h"
+
+namespace dao {
+
+absl::StatusOr<UserReturns> loadUserReturns(const MixedDao& dao, const UserReturnQuery& query, int64_t starttime,
+                                            int64_t endtime, const std::string& apDomain, const std::string& nasIP,
+                                            models::SsidType ssidtype, int64_t returnPeriodS, KeyForm form) {
+  const SessionFilter filter = sessionFilter(apDomain, nasIP, ssidtype);
+  const std::string sql = userReturnSql(query, filter.where, returnPeriodS);
+  logging::Debug(sql);
+  absl::StatusOr<std::vector<userReturnEntry>> entries =
+      readUserReturns(*dao.ChDB, sql, query, sessionValues(starttime, endtime, filter), form);
+  if (!entries.ok()) return entries.status();
+  absl::StatusOr<Registrations> registrations = lookupRegistrations(*dao.MysqlDB, *entries, form);
+  if (!registrations.ok()) return registrations.status();
+  return UserReturns{*std::move(entries), *std::move(registrations)};
+}
+
+bool returns(const userReturnEntry& e, const Registrations& registrations, int64_t returnPeriodS) {
+  const std::optional<int64_t> registered = registrations.Find(e.user);
+  return registered.has_value() && e.time - *registered >= returnPeriodS;
+}
+
+int64_t reducedCount(const userReturnEntry& e, const Registrations& registrations, int64_t returnPeriodS) {
+  return returns(e, registrations, returnPeriodS) ? e.count : e.count - 1;
+}
+
+int returnCountClass(int64_t returnsCount) {
+  for (int c : kReturnCountClasses) {
+    if (returnsCount >= c) return c;
+  }
+  return 0;
+}
+
+}  // namespace dao

@@ -1,0 +1,72 @@
+#include "server/timeStatisticRange.h"
+
+#include <limits>
+
+#include "absl/strings/str_cat.h"
+#include "dao/utils/interval.h"
+#include "server/decimalParam.h"
+
+namespace server {
+namespace {
+
+constexpr int64_t kQuarterHour = 900;
+constexpr int64_t kThirtyDays = 2592000;
+constexpr int64_t kTargetBuckets = 120;
+
+// The smallest multiple of `unit` not below `value` (unit > 0), for spans that may be negative.
+__int128 RoundUp(__int128 value, int64_t unit) {
+  __int128 rest = value % unit;
+  if (rest < 0) rest += unit;
+  return rest == 0 ? value : value + (unit - rest);
+}
+
+}  // namespace
+
+TimeRange DefaultTimeRange(int64_t now) {
+  // Quarter hours of UTC are whole multiples of 900 s since the epoch.
+  int64_t rest = now % kQuarterHour;
+  if (rest < 0) rest += kQuarterHour;
+  const int64_t stop = now - rest;
+  return {stop - kThirtyDays, stop};
+}
+
+int64_t getStep(int64_t& startDate, int64_t& stopDate, const ParamsMap& params, int64_t defaultStep) {
+  const std::string from = ParamOf(params, "from");
+  const std::string to = ParamOf(params, "to");
+  if (!from.empty() && !to.empty()) {
+    startDate = DecimalOrZero(from);
+    stopDate = DecimalOrZero(to);
+  }
+  const std::string step = ParamOf(params, "step");
+  if (!step.empty()) return DecimalOrZero(step);
+  // 128 bits: a span between two extreme times does not fit in 64.
+  const __int128 span = static_cast<__int128>(stopDate) - startDate;
+  const __int128 computed = RoundUp(RoundUp(span, 3600) / kTargetBuckets, 300);
+  if (computed < defaultStep) return defaultStep;
+  return computed > std::numeric_limits<int64_t>::max() ? std::numeric_limits<int64_t>::max()
+                                                        : static_cast<int64_t>(computed);
+}
+
+bool isMultiSearch(const ParamsMap& params) {
+  int present = 0;
+  for (const char* name : {"filter_user", "filter_ssid", "filter_nas_ip", "filter_ap_domain"}) {
+    if (params.contains(name) && ++present >= 2) return true;
+  }
+  return false;
+}
+
+absl::Status CheckSeriesStep(const ParamsMap& params, int64_t startDate, int64_t stopDate, int64_t step) {
+  const std::string stepText = ParamOf(params, "step");
+  if (!stepText.empty() && (!ReadDecimal(stepText).has_value() || step <= 0)) {
+    return absl::InvalidArgumentError(absl::StrCat("parameter \"step\" must be a whole number of seconds above 0, not \"",
+                                                   stepText, "\""));
+  }
+  if (dao::CountBuckets(startDate, stopDate, step, kMaxBuckets) > kMaxBuckets) {
+    return absl::InvalidArgumentError(absl::StrCat("parameter \"step\" = ", step, " cuts the range from ", startDate,
+                                                   " to ", stopDate, " into more than ", kMaxBuckets,
+                                                   " buckets"));
+  }
+  return absl::OkStatus();
+}
+
+}  // namespace server

@@ -1,0 +1,45 @@
+// The per-user series of RetrieveTimeStatistic (functions 1, 2, 4 to 7): each reads the filter
+// parameters, runs its series and gives the response the title that names the filter in use.
+#pragma once
+
+#include <cstdint>
+
+#include "absl/status/statusor.h"
+#include "server/utils.h"
+#include "server/zarvelService.h"
+#include "statistic.pb.h"
+
+namespace server {
+
+absl::StatusOr<StatisticResponse> sesTimeStat(const ParamsMap& params, int64_t startDate, int64_t stopDate,
+                                              int64_t step, const Server& s);
+absl::StatusOr<StatisticResponse> trafficStat(const ParamsMap& params, int64_t startDate, int64_t stopDate,
+                                              int64_t step, const Server& s, bool forDashboard);
+absl::StatusOr<StatisticResponse> userStat(const ParamsMap& params, int64_t startDate, int64_t stopDate,
+                                           int64_t step, const Server& s);
+absl::StatusOr<StatisticResponse> userPresentStat(const ParamsMap& params, int64_t startDate, int64_t stopDate,
+                                                  int64_t step, const Server& s);
+absl::StatusOr<StatisticResponse> clientsPresentStat(const ParamsMap& params, int64_t startDate,
+                                                     int64_t stopDate, int64_t step, const Server& s);
+
+// The titles of one shaper: general (several filters or none), then one per filter.
+struct SeriesTitles {
+  const char* general;
+  const char* nas;
+  const char* user;
+  const char* ssid;
+  const char* apDomain;
+};
+// The general title when isMultiSearch holds; else the title of the first of "filter_nas_ip",
+// "filter_user", "filter_ssid", "filter_ap_domain" with a non-empty value; else the general one.
+const char* ChooseTitle(const ParamsMap& params, const SeriesTitles& titles);
+
+// The SSID and its domain from "ssid@domain"; an error for any other number of "@" than one.
+// The empty text gives two empty texts.
+struct SsidAndDomain {
+  std::string ssid;
+  std::string domain;
+};
+absl::StatusOr<SsidAndDomain> SplitSsidDomain(const std::string& ssidDomain);
+
+}  // namespace server

@@ -1,0 +1,171 @@
+// The pure pieces of the user-return analytics: which sessions count, the query text, how
+// users are keyed, the registration queries and their chunks, the gap test and the classes.
+#include <string>
+#include <vector>
+
+#include "absl/strings/str_cat.h"
+#include "dao/mixed/registrationLookup.h"
+#include "dao/mixed/userReturnQuery.h"
+#include "dao/mixed/userReturns.h"
+#include "gtest/gtest.h"
+
+namespace dao {
+namespace {
+
+using db::BoundValues;
+
+TEST(SessionFilter, ConditionsAndValuesInPlaceholderOrder) {
+  struct Case {
+    std::string apDomain, nasIP;
+    models::SsidType ssidtype;
+    std::string where;
+    BoundValues tail;
+  };
+  const Case cases[] = {
+      {"", "", models::kHotspot, " acctstarttime between ? and ?  and ssidtype=0", {}},
+      {"", "", 7, " acctstarttime between ? and ?  and ssidtype=0", {}},
+      {"ap.a.b", "", models::kEnterprise,
+       " acctstarttime between ? and ?  and ssidtype=1 and  (acctapdomain = ?) ", {"b.a.pa"}},
+      {".a.b", "10.0.%", models::kEquipment,
+       " acctstarttime between ? and ?  and ssidtype=2 and  (acctapdomain = ? or acctapdomain like ?)  and "
+       "nasipaddress like ?",
+       {"b.a", "b.a.%", "10.0.%"}},
+      // A root written with a leading dot filters nothing but still stands in the text.
+      {".root", "", models::kHotspot, " acctstarttime between ? and ?  and ssidtype=0 and (1)", {}},
+  };
+  for (const Case& c : cases) {
+    SessionFilter f = sessionFilter(c.apDomain, c.nasIP, c.ssidtype);
+    EXPECT_EQ(f.where, c.where) << c.apDomain << "|" << c.nasIP;
+    EXPECT_EQ(f.tail, c.tail) << c.apDomain << "|" << c.nasIP;
+    BoundValues all = {int64_t{10}, int64_t{20}};
+    all.insert(all.end(), c.tail.begin(), c.tail.end());
+    EXPECT_EQ(sessionValues(10, 20, f), all);
+  }
+}
+
+TEST(UserReturnSql, FillsEachSlotOnceAndNeverRereadsWhatItPutIn) {
+  EXPECT_EQ(userReturnSql(kGroupsByDate, " w %d %s ", -86400),
+            "select lower(username), domain, min(acctstarttime), toDate(min(acctstarttime)) from radacct where "
+            " w %d %s  group by lower(username), domain, round(toUInt64(acctstarttime)/-86400)");
+  EXPECT_EQ(userReturnSql(kGroupsPerUser, "x", 0),
+            "select lower(username), domain, min(acctstarttime), uniq(lower(username), domain, "
+            "round(toUInt64(acctstarttime)/0)) from radacct where x group by lower(username), domain");
+}
+
+TEST(UserKey, NormalizedTrimsAndLowersAsciiExactKeepsBoth) {
+  struct Case {
+    std::string username, domain;
+    Key normalized;
+  };
+  const Case cases[] = {
+      {"user1", "elpmaxe.a", {"user1", "elpmaxe.a"}},
+      {" User1 \t", "\nELPMAXE.A ", {"user1", "elpmaxe.a"}},
+      {"a|b", "c", {"a|b", "c"}},
+      // Only ASCII letters are lowered, as ClickHouse's lower() on the other side does.
+      {"ИВАН", "d", {"ИВАН", "d"}},
+      {"", "", {"", ""}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(normalizeKey(c.username, c.domain), c.normalized) << c.username;
+    EXPECT_EQ(userKey(c.username, c.domain, KeyForm::kNormalized), c.normalized) << c.username;
+    EXPECT_EQ(userKey(c.username, c.domain, KeyForm::kExact), (Key{c.username, c.domain})) << c.username;
+  }
+  // Pairs that one joined text would confuse stay two users.
+  EXPECT_NE(normalizeKey("a|b", "c"), normalizeKey("a", "b|c"));
+}
+
+std::vector<Key> users(size_t n) {
+  std::vector<Key> out;
+  for (size_t i = 0; i < n; ++i) out.push_back(Key{absl::StrCat("u", i), absl::StrCat("d", i)});
+  return out;
+}
+
+TEST(RegistrationQueries, OnePairPerUserWithBothValuesInOrder) {
+  std::vector<RegistrationQuery> q = registrationQueries({{"u1", "d1"}, {"it's", "d|2"}, {"u3", ""}});
+  ASSERT_EQ(q.size(), 1u);
+  EXPECT_EQ(q[0].sql,
+            "SELECT username, userdomain, create_date FROM radstat WHERE (username, userdomain) IN "
+            "((?, ?),(?, ?),(?, ?))");
+  EXPECT_EQ(q[0].values, (BoundValues{"u1", "d1", "it's", "d|2", "u3", ""}));
+}
+
+TEST(RegistrationQueries, ChunksOfAtMost1000UsersInOrder) {
+  struct Case {
+    size_t users;
+    std::vector<size_t> chunks;
+  };
+  const Case cases[] = {{0, {}}, {1, {1}}, {1000, {1000}}, {1001, {1000, 1}}, {2500, {1000, 1000, 500}}};
+  for (const Case& c : cases) {
+    const std::vector<Key> all = users(c.users);
+    std::vector<RegistrationQuery> q = registrationQueries(all);
+    ASSERT_EQ(q.size(), c.chunks.size()) << c.users;
+    size_t next = 0;
+    for (size_t i = 0; i < q.size(); ++i) {
+      ASSERT_EQ(q[i].values.size(), 2 * c.chunks[i]) << c.users << " chunk " << i;
+      EXPECT_EQ(q[i].values.front(), BoundValues::value_type(all[next].U)) << c.users << " chunk " << i;
+      next += c.chunks[i];
+      EXPECT_EQ(q[i].values.back(), BoundValues::value_type(all[next - 1].D)) << c.users << " chunk " << i;
+      size_t pairs = 0;
+      for (size_t at = q[i].sql.find("(?, ?)"); at != std::string::npos; at = q[i].sql.find("(?, ?)", at + 1)) {
+        ++pairs;
+      }
+      EXPECT_EQ(pairs, c.chunks[i]) << c.users << " chunk " << i;
+    }
+  }
+}
+
+TEST(DistinctUsers, EachUserOnceInFirstSeenOrder) {
+  std::vector<userReturnEntry> entries(4);
+  entries[0].user = {"b", "d"};
+  entries[1].user = {"a", "d"};
+  entries[2].user = {"b", "d"};
+  entries[3].user = {"b", "e"};
+  EXPECT_EQ(distinctUsers(entries), (std::vector<Key>{{"b", "d"}, {"a", "d"}, {"b", "e"}}));
+}
+
+TEST(Registrations, KeepTheEarliest) {
+  Registrations r;
+  r.Add({"u", "d"}, 500);
+  r.Add({"u", "d"}, 100);
+  r.Add({"u", "d"}, 300);
+  EXPECT_EQ(r.Find({"u", "d"}), 100);
+  EXPECT_EQ(r.Find({"u", "e"}), std::nullopt);
+}
+
+TEST(GapTest, ReturnsFromExactlyOnePeriodAfterRegistration) {
+  Registrations r;
+  r.Add({"reg", "d"}, 1000);
+  r.Add({"old", "d"}, kUnknownRegistrationTime);
+  struct Case {
+    Key user;
+    int64_t firstStart, period;
+    bool returned;
+    int64_t reduced;  // of 5 groups
+  };
+  const Case cases[] = {
+      {{"reg", "d"}, 1000 + 86400, 86400, true, 5},
+      {{"reg", "d"}, 1000 + 86399, 86400, false, 4},
+      {{"reg", "d"}, 1000, 0, true, 5},
+      {{"reg", "d"}, 999, 0, false, 4},
+      {{"reg", "d"}, 999, -1, true, 5},
+      {{"old", "d"}, 0, 86400, true, 5},
+      {{"none", "d"}, 1 << 30, 0, false, 4},
+  };
+  for (const Case& c : cases) {
+    userReturnEntry e;
+    e.user = c.user;
+    e.time = c.firstStart;
+    e.count = 5;
+    EXPECT_EQ(returns(e, r, c.period), c.returned) << c.user.U << " " << c.firstStart << " " << c.period;
+    EXPECT_EQ(reducedCount(e, r, c.period), c.reduced) << c.user.U << " " << c.firstStart << " " << c.period;
+  }
+}
+
+TEST(ReturnCountClass, Boundaries) {
+  const std::pair<int64_t, int> cases[] = {{-1, 0}, {0, 0},  {1, 1},   {2, 2},   {3, 3},   {4, 4},  {5, 4},
+                                           {6, 6},  {10, 6}, {11, 11}, {20, 11}, {21, 21}, {999, 21}};
+  for (const auto& [n, c] : cases) EXPECT_EQ(returnCountClass(n), c) << n;
+}
+
+}  // namespace
+}  // namespace dao
