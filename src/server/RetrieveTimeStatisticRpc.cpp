@@ -115,7 +115,9 @@ absl::StatusOr<StatisticResponse> Server::RetrieveTimeStatistic(grpc::ServerCont
       break;
     case FunctionParam::TOTAL_USER_RETURN_TIME_STAT:
       logCall({{"ssidType", ssidType}, {"returnPeriod", returnPeriod}});
-      return absl::UnimplementedError(kNotImplementedYet);
+      response = FromSeries(
+          MixedDao->GetTotalUserReturnTimeStat(startDate, stopDate, step, apDomain, ssidType, returnPeriod));
+      break;
     case FunctionParam::TOTAL_AUTH_TYPE_TIME_STAT:
       logCall({{"ssidType", ssidType}, {"update", false}});
       response = FromSeries(StatDao->GetTotalAuthTypeTimeStat(startDate, stopDate, step, apDomain, ssidType, false));

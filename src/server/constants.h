@@ -7,6 +7,5 @@ inline constexpr char kSentRequestToDao[] = "Sent request to dao with params: ";
 inline constexpr char kProblemsWithDao[] = "Problems with dao";
 inline constexpr char kUnsupportedActionLog[] = "Unsupported action";
 inline constexpr char kUnsupportedAction[] = "unsupported action";
-inline constexpr char kNotImplementedYet[] = "not implemented yet";
 
 }  // namespace server

@@ -49,7 +49,7 @@ absl::StatusOr<std::vector<ApAcctStat>> AcctDao::MakeApAcctStats(const std::stri
       "select nasipaddress, acctapid, count(), uniq(callingstationid), uniq(lower(username), domain), "
       "sum(acctinputoctets), sum(acctoutputoctets), sum(outputpacketlost) from radacct where ",
       where, " group by nasipaddress, acctapid");
-  LogSqlWithValues(sql, values);
+  LogQuery(sql, values);
 
   absl::StatusOr<db::clickhouse::Result> rows = DB->Query(sql, values);
   if (!rows.ok()) {

@@ -1,24 +1,19 @@
-// Pieces that the per-entity statistics share when they run a query and read its rows.
+// Pieces that the per-entity statistics share when they read the rows of a query.
 // Stateless; safe from any thread.
 #pragma once
 
 #include <source_location>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "absl/status/statusor.h"
 #include "dao/acct/entityTypes.h"
 #include "db/clickhouse/result.h"
-#include "db/common/boundValue.h"
 #include "logging/logging.h"
 
 namespace dao {
-
-// The SQL text and then its bound values as two debug records, issued in the name of the
-// operation that runs the query.
-void LogSqlWithValues(const std::string& sql, const db::BoundValues& params,
-                      std::source_location where = std::source_location::current());
 
 // A sum that ClickHouse sends back: its decimal text as an exact integer; NULL, empty or
 // non-numeric text reads as 0. Fails only when the column cannot be read at all.
@@ -30,11 +25,10 @@ absl::StatusOr<std::string> ReadNullableText(const db::clickhouse::Row& row, siz
 // Every row of `rows` read with `read` (a Row to absl::StatusOr<T>), in order. The first row
 // that does not read fails the whole list, after an error record `failure` issued in the name
 // of the caller: no partial list leaves the data-access layer.
-template <class Read>
-auto ReadEveryRow(const db::clickhouse::Result& rows, Read read, std::string_view failure,
-                  std::source_location where = std::source_location::current())
-    -> absl::StatusOr<std::vector<typename decltype(read(*rows.begin()))::value_type>> {
-  std::vector<typename decltype(read(*rows.begin()))::value_type> list;
+template <class Read, class T = typename std::invoke_result_t<Read, const db::clickhouse::Row&>::value_type>
+absl::StatusOr<std::vector<T>> ReadEveryRow(const db::clickhouse::Result& rows, Read read, std::string_view failure,
+                                            std::source_location where = std::source_location::current()) {
+  std::vector<T> list;
   list.reserve(rows.RowCount());
   for (const db::clickhouse::Row& row : rows) {
     auto item = read(row);

@@ -49,7 +49,7 @@ absl::StatusOr<std::vector<ssidStat>> getSSIDGroupStatsRecords(db::clickhouse::P
   db::BoundValues values = params;
   values.emplace_back(count);
   values.emplace_back(offset);
-  LogSqlWithValues(sql, values);
+  LogQuery(sql, values);
 
   CH_ASSIGN_OR_RETURN(db::clickhouse::Result rows, db.Query(sql, values));
   std::vector<ssidStat> page;
@@ -65,7 +65,7 @@ absl::StatusOr<std::vector<ssidStat>> getSSIDGroupStatsRecords(db::clickhouse::P
 absl::StatusOr<ssidStat> getSSIDGroupStatsSummaryRecord(db::clickhouse::Pool& db, const std::string& where,
                                                         const db::BoundValues& params) {
   const std::string sql = absl::StrCat("select ", kCounters, " from radacct ", where);
-  LogSqlWithValues(sql, params);
+  LogQuery(sql, params);
   CH_ASSIGN_OR_RETURN(std::optional<db::clickhouse::Row> row, db.QueryRow(sql, params));
   ssidStat summary;
   if (!row.has_value()) {
@@ -102,7 +102,7 @@ absl::StatusOr<int64_t> AcctDao::GetSSIDGroupStatsTotalCount(const std::string& 
                                                              int64_t stoptime) const {
   const AccountingFilter filter = ssidGroupFilter(domain, starttime, stoptime);
   const std::string sql = absl::StrCat("select count(distinct acctssid, domain) from radacct ", filter.where);
-  LogSqlWithValues(sql, filter.values);
+  LogQuery(sql, filter.values);
   absl::StatusOr<std::optional<db::clickhouse::Row>> row = DB->QueryRow(sql, filter.values);
   if (row.ok() && !row->has_value()) {
     logging::Debug(kNoRows);

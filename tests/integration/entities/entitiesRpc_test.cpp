@@ -7,11 +7,10 @@
 #include <string>
 
 #include "entities/entityDb.h"
+#include "fixtures/support/statisticsDaemon.h"
 #include "grpcpp/grpcpp.h"
 #include "server/bigInteger.h"
 #include "statistic.grpc.pb.h"
-#include "support/daemonProcess.h"
-#include "support/testEnv.h"
 
 namespace entities {
 namespace {
@@ -20,22 +19,14 @@ using server::FromBInteger;
 
 constexpr int64_t kDay = 86400;
 
-class EntitiesRpc : public EntityDb {
+class EntitiesRpc : public ::testing::Test {
  protected:
   void SetUp() override {
-    EntityDb::SetUp();
-    port_ = testsupport::FreeLoopbackPort();
-    daemon_ = std::make_unique<testsupport::DaemonProcess>(std::map<std::string, std::string>{
-        {"GrpcPort", std::to_string(port_)},
-        {"LogEnvironment", "k8s"},
-        {"LogLevel", "debug"},
-        {"ClickHouseUrl", "tcp://127.0.0.1:" + std::to_string(testsupport::ClickHousePort())},
-        {"ClickHouseDBName", ch_->database()},
-        {"MySQLUrl", "tcp(127.0.0.1:" + std::to_string(testsupport::MySqlPort()) + ")"}});
-    ASSERT_TRUE(daemon_->WaitForPort(port_)) << daemon_->Stderr() << daemon_->Stdout();
-    stub_ = Statistics::NewStub(
-        grpc::CreateChannel("127.0.0.1:" + std::to_string(port_), grpc::InsecureChannelCredentials()));
+    auto daemon = fixtures::StatisticsDaemon::Start("entities_rpc", "UTC");
+    ASSERT_TRUE(daemon.ok()) << daemon.status();
+    daemon_ = *std::move(daemon);
   }
+  void Insert(const std::vector<fixtures::AcctRow>& rows) { ASSERT_TRUE(daemon_->ch().Insert(rows).ok()); }
 
   // Calls one method and expects success.
   template <class Request, class Response>
@@ -43,7 +34,7 @@ class EntitiesRpc : public EntityDb {
                 const Request& req) {
     Response resp;
     grpc::ClientContext ctx;
-    grpc::Status s = ((*stub_).*method)(&ctx, req, &resp);
+    grpc::Status s = (daemon_->stub().*method)(&ctx, req, &resp);
     EXPECT_TRUE(s.ok()) << s.error_code() << " " << s.error_message();
     return resp;
   }
@@ -52,12 +43,10 @@ class EntitiesRpc : public EntityDb {
                       const Request& req) {
     Response resp;
     grpc::ClientContext ctx;
-    return ((*stub_).*method)(&ctx, req, &resp);
+    return (daemon_->stub().*method)(&ctx, req, &resp);
   }
 
-  int port_ = 0;
-  std::unique_ptr<testsupport::DaemonProcess> daemon_;
-  std::unique_ptr<Statistics::Stub> stub_;
+  std::unique_ptr<fixtures::StatisticsDaemon> daemon_;
 };
 
 google::protobuf::Timestamp At(int64_t seconds) {
@@ -204,9 +193,11 @@ TEST_F(EntitiesRpc, TopUsersByCategoryAndRefusedKeys) {
   req.set_usercategory("guests");  // anything else is hotspot
   EXPECT_EQ(Call(&Statistics::Stub::GetTopActiveUsers, req).array(0).username(), "h1");
 
+  // Refused after the count, as a failed list query is: UNKNOWN with the reason.
   req.set_orderby("octets_total desc, username");
   grpc::Status refused = Status(&Statistics::Stub::GetTopActiveUsers, req);
-  EXPECT_EQ(refused.error_code(), grpc::StatusCode::INVALID_ARGUMENT) << refused.error_message();
+  EXPECT_EQ(refused.error_code(), grpc::StatusCode::UNKNOWN);
+  EXPECT_EQ(refused.error_message(), "unsupported order: octets_total desc, username");
 }
 
 TEST_F(EntitiesRpc, SessionsDefaultWindowsAndCrossedOctets) {
@@ -265,7 +256,7 @@ TEST_F(EntitiesRpc, SsidTypesOverTheLastThirtyDaysByDefault) {
 }
 
 TEST_F(EntitiesRpc, DatabaseFailures) {
-  ASSERT_TRUE(ch_->pool().Query("DROP TABLE radacct").ok());
+  ASSERT_TRUE(daemon_->ch().pool().Query("DROP TABLE radacct").ok());
   DomainWithCategory top;
   top.set_orderby("octets_in");
   const grpc::Status failed[] = {
@@ -288,7 +279,7 @@ TEST_F(EntitiesRpc, DatabaseFailures) {
   EXPECT_EQ(noSessions.items_size(), 0);
   EXPECT_EQ(noSessions.total(), 0u);
   EXPECT_EQ(Call(&Statistics::Stub::RetrieveDomainSsidTypeStatistic, DomainSsidTypeStatRequest()).items_size(), 0);
-  const std::string log = daemon_->Stdout();
+  const std::string log = daemon_->Log();
   EXPECT_NE(log.find("msg=\"RetrieveUserSessionsRpc Error: \""), std::string::npos) << log;
   EXPECT_NE(log.find("msg=\"RetrieveDomainSsidTypeStatisticRpc Error: \""), std::string::npos) << log;
   EXPECT_NE(log.find("msg=\"Can't get AP Domain statistic\""), std::string::npos) << log;

@@ -165,7 +165,8 @@ class MixedDaoTest : public ::testing::Test {
   void Sessions(const std::vector<AcctRow>& rows) { ASSERT_TRUE(ch_->Insert(rows).ok()); }
   void Registrations(const std::vector<RadstatRow>& rows) { ASSERT_TRUE(my_->Insert(rows).ok()); }
 
-  Answers All(int64_t period, const std::string& apDomain = "") {
+  Answers All(int64_t period) {
+    const std::string apDomain;
     Answers a;
     auto unique = dao_.GetTotalUniqueUsersReturned(kFrom, kTo, apDomain, "", models::kHotspot, period);
     auto total = dao_.GetTotalUserReturn(kFrom, kTo, apDomain, models::kHotspot, period);
@@ -174,6 +175,7 @@ class MixedDaoTest : public ::testing::Test {
     auto byHour = dao_.GetAverageUserReturnByHourOfDay(kFrom, kTo, apDomain, models::kHotspot, period);
     auto classes = dao_.GetUserReturnCountStat(kFrom, kTo, apDomain, models::kHotspot, period);
     auto top = dao_.GetTopTotalUserReturnByApdomain(kFrom, kTo, apDomain, models::kHotspot, period);
+    // A step longer than the window: one bucket from its start.
     auto series = dao_.GetTotalUserReturnTimeStat(kFrom, kTo + 1, 400 * kDay, apDomain, models::kHotspot, period);
     EXPECT_TRUE(unique.ok()) << unique.status();
     EXPECT_TRUE(total.ok()) << total.status();
