@@ -55,9 +55,9 @@ double Run(Statistics::Stub& stub, const DataSet& data, const Plan& plan, Record
     if (limit.count() > 0 && now - start >= limit) return;
     std::unique_ptr<Call> call = source.Next();
     call->context.set_deadline(std::chrono::system_clock::now() + timeout);
-    call->started = Clock::now();
-    call->Start(stub, queue);
-    call.release();  // the queue hands it back as the tag
+    Call* raw = call.release();  // the queue hands it back as the tag
+    raw->started = Clock::now();
+    raw->Start(stub, queue);
     ++sent;
     ++inFlight;
   };

@@ -1,5 +1,6 @@
 -- Demo registrations of the same users as the demo sessions (user<k> in the domain chosen by
--- k % 6, stored character-reversed), over 36 days up to now. Reproducible on the same day.
+-- k % 6, stored character-reversed), over 36 days up to now. Reproducible on the same day. The
+-- descriptive columns vary independently of the SSID category, so every category has a mix.
 INSERT INTO radstat (username, userdomain, create_date, user_update_date, apdomain, nasipaddress,
                      ssidtype, category, auth_type, dev_type, dev_os, dev_browser, dev_vendor,
                      portal_lang)
@@ -15,11 +16,11 @@ SELECT
     seq % 3,
     ELT(seq % 4 + 1, 'hotspot', 'bras', 'pms', 'enterprise'),
     IF(seq % 17 = 0, NULL, CAST(seq % 5 AS CHAR)),
-    IF(seq % 13 = 0, NULL, ELT(seq % 3 + 1, 'mobile', 'desktop', 'tablet')),
+    IF(seq % 13 = 0, NULL, ELT((seq DIV 3) % 3 + 1, 'mobile', 'desktop', 'tablet')),
     IF(seq % 11 = 0, NULL, ELT(seq % 5 + 1, 'Android', 'iOS', 'Windows', 'macOS', 'Linux')),
     IF(seq % 19 = 0, NULL, ELT(seq % 4 + 1, 'Chrome', 'Safari', 'Firefox', 'Edge')),
     IF(seq % 23 = 0, NULL, ELT(seq % 5 + 1, 'Samsung', 'Apple', 'Xiaomi', 'Lenovo', 'HP')),
-    IF(seq % 29 = 0, NULL, ELT(seq % 3 + 1, 'en', 'ru', 'de'))
+    IF(seq % 29 = 0, NULL, ELT((seq DIV 7) % 3 + 1, 'en', 'ru', 'de'))
 FROM (
     SELECT seq,
            CURDATE() - INTERVAL 35 DAY + INTERVAL ((seq * 7919) % (36 * 86400)) SECOND AS created
