@@ -8,11 +8,8 @@ namespace server {
 
 absl::StatusOr<DoubleResponse> Server::GetRadiusCountValue(grpc::ServerContext*,
                                                            const ApDomainTimeActionValue& req) const {
-  int64_t start = req.timestart();
-  int64_t end = req.timeend();
-  const std::string& domain = req.apdomain();
-  const DashboardParams p = ReadDashboardParams(getParamsAsMap(req.params()));
-  checkEmptyDate(start, end);
+  const DashboardRequest r = ReadDashboardRequest(req);
+  const auto& [start, end, domain, p] = r;
 
   const int action = req.action();
   if (action < ApDomainTimeActionValue::TOTAL_UNIQUE_USERS_AT_RADACCT ||
@@ -20,13 +17,11 @@ absl::StatusOr<DoubleResponse> Server::GetRadiusCountValue(grpc::ServerContext*,
     return unsupportedAction();
   }
   const domains::Column sessionTime = "acctsessiontime";
-  DashboardCallRecord record(start, end, domain);
-  // The fields name exactly what the call receives, in its order.
-  auto log = [&](std::initializer_list<std::pair<const char*, logging::Value>> middle, bool withReturnPeriod) {
-    for (const auto& [name, value] : middle) record.Add(name, value);
-    record.Add("ssidType", p.ssidType);
-    if (withReturnPeriod) record.Add("returnPeriod", p.returnPeriod);
-    record.Write(ApDomainTimeActionValue::Action_Name(req.action()));
+  const std::string& actionName = ApDomainTimeActionValue::Action_Name(req.action());
+  auto log = [&](logging::Fields middle, bool withReturnPeriod, std::source_location where = std::source_location::current()) {
+    logging::Fields after;
+    if (withReturnPeriod) after.push_back({"returnPeriod", p.returnPeriod});
+    LogDashboardCall(actionName, r, std::move(middle), std::move(after), where);
   };
 
   absl::StatusOr<double> value;

@@ -30,11 +30,8 @@ constexpr Breakdown kBreakdowns[] = {
 
 absl::StatusOr<GraphResponse> Server::GetRadiusKeyValueDiagram(grpc::ServerContext*,
                                                                const ApDomainTimeActionDiagram& req) const {
-  int64_t start = req.timestart();
-  int64_t end = req.timeend();
-  const std::string& domain = req.apdomain();
-  const DashboardParams p = ReadDashboardParams(getParamsAsMap(req.params()));
-  checkEmptyDate(start, end);
+  const DashboardRequest r = ReadDashboardRequest(req);
+  const auto& [start, end, domain, p] = r;
 
   const int action = req.action();
   if (action < Diagram::AVERAGE_ONLINE_USERS_BY_DAY_OF_WEEK || action > Diagram::TOP_TOTAL_USER_RETURN_BY_APDOMAIN) {
@@ -43,14 +40,10 @@ absl::StatusOr<GraphResponse> Server::GetRadiusKeyValueDiagram(grpc::ServerConte
   const domains::Column sessionTime = "acctsessiontime";
   const std::string& nasIP = p.nasIP;
   const SsidType ssidType = p.ssidType;
-  DashboardCallRecord record(start, end, domain);
-  // The fields name exactly what the call receives, in its order.
-  auto log = [&](std::initializer_list<std::pair<const char*, logging::Value>> middle,
-                 std::initializer_list<std::pair<const char*, logging::Value>> after = {}) {
-    for (const auto& [name, value] : middle) record.Add(name, value);
-    record.Add("ssidType", ssidType);
-    for (const auto& [name, value] : after) record.Add(name, value);
-    record.Write(Diagram::Action_Name(req.action()));
+  const std::string& actionName = Diagram::Action_Name(req.action());
+  auto log = [&](logging::Fields middle, logging::Fields after = {},
+                 std::source_location where = std::source_location::current()) {
+    LogDashboardCall(actionName, r, std::move(middle), std::move(after), where);
   };
 
   GraphResponse response;

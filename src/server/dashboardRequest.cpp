@@ -17,8 +17,14 @@ DashboardParams ReadDashboardParams(const ParamsMap& params) {
   return p;
 }
 
-void DashboardCallRecord::Write(std::string_view actionName, std::source_location where) const {
-  logging::Log(logging::Level::kDebug, absl::StrCat(std::string(actionName), " with params: "), fields_, where);
+void LogDashboardCall(std::string_view actionName, const DashboardRequest& r, logging::Fields middle,
+                      logging::Fields after, std::source_location where) {
+  logging::Fields fields = {{"start", r.start}, {"end", r.end}, {"domain", r.domain}};
+  for (logging::Field& f : middle) fields.push_back(std::move(f));
+  fields.push_back({"ssidType", r.params.ssidType});
+  for (logging::Field& f : after) fields.push_back(std::move(f));
+  logging::Log(logging::Level::kDebug, absl::StrCat(std::string(actionName), " with params: "), std::move(fields),
+               where);
 }
 
 void limitItemResponse(GraphResponse& response, int64_t limit) {

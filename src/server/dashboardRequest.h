@@ -25,21 +25,25 @@ struct DashboardParams {
 
 DashboardParams ReadDashboardParams(const ParamsMap& params);
 
-// The fields of the debug record, in the order they are added: start, end and domain first.
-class DashboardCallRecord {
- public:
-  DashboardCallRecord(int64_t start, int64_t end, const std::string& domain)
-      : fields_{{"start", start}, {"end", end}, {"domain", domain}} {}
-  DashboardCallRecord& Add(std::string name, logging::Value value) {
-    fields_.push_back({std::move(name), std::move(value)});
-    return *this;
-  }
-  // "<actionName> with params: " at debug level, named after the calling method.
-  void Write(std::string_view actionName, std::source_location where = std::source_location::current()) const;
-
- private:
-  logging::Fields fields_;
+// The window, domain and parameters of a dashboard request (ApDomainTimeActionValue or
+// ApDomainTimeActionDiagram): a window with a bound of 0 becomes the last calendar month.
+struct DashboardRequest {
+  int64_t start;
+  int64_t end;
+  std::string domain;
+  DashboardParams params;
 };
+template <class Request>
+DashboardRequest ReadDashboardRequest(const Request& req) {
+  DashboardRequest r{req.timestart(), req.timeend(), req.apdomain(), ReadDashboardParams(getParamsAsMap(req.params()))};
+  checkEmptyDate(r.start, r.end);
+  return r;
+}
+
+// The debug record "<actionName> with params: " of a dashboard call, with exactly what the call
+// receives, in its order: start, end and domain, then `middle`, the SSID category, then `after`.
+void LogDashboardCall(std::string_view actionName, const DashboardRequest& r, logging::Fields middle,
+                      logging::Fields after = {}, std::source_location where = std::source_location::current());
 
 // Orders the items by value, largest first (stable), and when there are more than `limit`
 // keeps the first `limit` followed by "other_count", the sum of the rest. REQUIRES: limit > 0.

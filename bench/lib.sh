@@ -1,0 +1,55 @@
+# Shared by the benchmark scripts: where things are, and the daemon under test started and
+# stopped by its pid.
+bench_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+ch_port=${ZARVEL_CH_PORT:-39003}
+my_port=${ZARVEL_MYSQL_PORT:-33306}
+database=${BENCH_DATABASE:-radius}
+daemon_port=${BENCH_GRPC_PORT:-39070}
+out_dir=${BENCH_OUT:-$bench_root/.local/bench-run}
+daemon_bin=${BENCH_DAEMON:-$bench_root/build/src/marno-zarvel}
+load_bin=${BENCH_LOAD:-$bench_root/build/bench/bench_load}
+mkdir -p "$out_dir"
+
+ch() { clickhouse-client --host 127.0.0.1 --port "$ch_port" --user default --database "$database" "$@"; }
+my() { mariadb --no-defaults --protocol=tcp --host 127.0.0.1 --port "$my_port" --user javauser "$@"; }
+
+# daemon_start LOG_LEVEL LOG_FILE: starts the daemon on the bench servers and waits for its port.
+daemon_start() {
+  local level=$1 log=$2
+  if ss -ltn | grep -q ":$daemon_port "; then
+    echo "bench: port $daemon_port is taken (set BENCH_GRPC_PORT)" >&2
+    return 1
+  fi
+  env GrpcPort="$daemon_port" LogEnvironment=k8s LogLevel="$level" \
+      ClickHouseUrl="tcp://127.0.0.1:$ch_port" ClickHouseDBName="$database" \
+      MySQLUrl="tcp(127.0.0.1:$my_port)" MySQLDBName="$database" \
+      setsid "$daemon_bin" -config "$out_dir/no-config.hocon" > "$log" 2>&1 < /dev/null &
+  daemon_pid=$!
+  local i
+  for ((i = 0; i < 100; i++)); do
+    if ss -ltn | grep -q ":$daemon_port "; then return 0; fi
+    if ! kill -0 "$daemon_pid" 2>/dev/null; then break; fi
+    sleep 0.1
+  done
+  echo "bench: the daemon did not start:" >&2
+  tail -n 5 "$log" >&2
+  return 1
+}
+
+daemon_stop() {
+  [ -n "${daemon_pid:-}" ] || return 0
+  kill -TERM "$daemon_pid" 2>/dev/null || true
+  local i
+  for ((i = 0; i < 50; i++)); do
+    kill -0 "$daemon_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -KILL "$daemon_pid" 2>/dev/null || true
+  wait "$daemon_pid" 2>/dev/null || true
+  daemon_pid=
+}
+
+# The value of KEY=VALUE in bench_load's summary line.
+summary_value() { # key, summary line
+  sed -n "s/.* $1=\([^ ]*\).*/\1/p" <<< "$2"
+}
