@@ -59,7 +59,8 @@ absl::Status Pool::Ping() {
 
 absl::StatusOr<Result> Pool::Query(std::string_view sql, const BoundValues& values) {
   CH_ASSIGN_OR_RETURN(std::string bound, Bind(sql, values));
-  return Run([&bound](Connection& conn) { return conn.Query(bound); });
+  return ObserveQuery(observer_.get(),
+                      [&] { return Run([&bound](Connection& conn) { return conn.Query(bound); }); });
 }
 
 absl::StatusOr<std::optional<Row>> Pool::QueryRow(std::string_view sql, const BoundValues& values) {

@@ -21,6 +21,7 @@
 #include "db/clickhouse/settings.h"
 #include "db/common/boundValue.h"
 #include "db/common/pool.h"
+#include "db/common/queryObserver.h"
 
 namespace db::clickhouse {
 
@@ -36,6 +37,9 @@ class Pool {
   absl::StatusOr<std::optional<Row>> QueryRow(std::string_view sql, const BoundValues& values = {});
 
   size_t IdleCount() const { return pool_->IdleCount(); }
+  size_t OpenCount() const { return pool_->OpenCount(); }
+  // Told about every query from now on; set at start-up, before any query runs.
+  void SetObserver(std::shared_ptr<QueryObserver> observer) { observer_ = std::move(observer); }
 
  private:
   using ConnectionPool = db::Pool<Connection>;
@@ -45,6 +49,7 @@ class Pool {
   auto Run(Call call) -> decltype(call(std::declval<Connection&>()));
 
   std::shared_ptr<ConnectionPool> pool_;
+  std::shared_ptr<QueryObserver> observer_;
 };
 
 }  // namespace db::clickhouse

@@ -3,7 +3,7 @@
 // Open connections are unbounded; at most `max_idle` idle ones are kept for reuse (the rest are
 // closed on release). A connection that reports itself broken is destroyed on release, never
 // kept. A checkout never waits for another call: when no idle connection is usable, a new one
-// is opened.
+// is opened. The pool keeps count of the connections it has open, idle and in use alike.
 //
 // Conn requirements:
 //   bool Broken() const;   // true after any fault that leaves the connection unusable
@@ -11,6 +11,7 @@
 // Pool is thread-safe. A Handle belongs to one thread at a time and must not outlive its Pool.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <deque>
 #include <functional>
@@ -60,7 +61,9 @@ class Pool : public std::enable_shared_from_this<Pool<Conn>> {
     // only such a connection can turn out to have died while it waited.
     bool reused() const { return reused_; }
     // Closes the connection instead of returning it.
-    void Discard() { conn_.reset(); }
+    void Discard() {
+      if (conn_) pool_->Close(std::move(conn_));
+    }
 
    private:
     friend class Pool;
@@ -94,6 +97,7 @@ class Pool : public std::enable_shared_from_this<Pool<Conn>> {
       if (!conn->Broken() && (!options_.idle_check || options_.idle_check(*conn))) {
         return Handle(this->shared_from_this(), std::move(conn), true);
       }
+      Close(std::move(conn));
     }
     return AcquireFresh();
   }
@@ -102,6 +106,7 @@ class Pool : public std::enable_shared_from_this<Pool<Conn>> {
   absl::StatusOr<Handle> AcquireFresh() {
     absl::StatusOr<std::unique_ptr<Conn>> conn = factory_();
     if (!conn.ok()) return conn.status();
+    open_.fetch_add(1);
     return Handle(this->shared_from_this(), std::move(*conn), false);
   }
 
@@ -110,21 +115,34 @@ class Pool : public std::enable_shared_from_this<Pool<Conn>> {
     return idle_.size();
   }
 
+  // Connections this pool has opened and not yet closed, idle or in use.
+  size_t OpenCount() const { return open_.load(); }
+
  private:
   Pool(Factory factory, Options options)
       : factory_(std::move(factory)), options_(std::move(options)) {}
 
   void Return(std::unique_ptr<Conn> conn) {
-    if (conn->Broken()) return;
-    std::lock_guard lock(mu_);
-    if (idle_.size() >= options_.max_idle) return;  // closed as it goes out of scope
-    idle_.push_back(std::move(conn));
+    if (!conn->Broken()) {
+      std::lock_guard lock(mu_);
+      if (idle_.size() < options_.max_idle) {
+        idle_.push_back(std::move(conn));
+        return;
+      }
+    }
+    Close(std::move(conn));
+  }
+
+  void Close(std::unique_ptr<Conn> conn) {
+    conn.reset();
+    open_.fetch_sub(1);
   }
 
   const Factory factory_;
   const Options options_;
   mutable std::mutex mu_;
   std::deque<std::unique_ptr<Conn>> idle_ ABSL_GUARDED_BY(mu_);
+  std::atomic<size_t> open_{0};
 };
 
 }  // namespace db

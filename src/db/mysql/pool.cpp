@@ -51,8 +51,10 @@ absl::Status Pool::Ping() {
 }
 
 absl::StatusOr<std::vector<Row>> Pool::Query(std::string_view sql, const BoundValues& values) {
-  return Run<absl::StatusOr<std::vector<Row>>>(
-      [&](Connection& connection) { return connection.Query(sql, values); });
+  return ObserveQuery(observer_.get(), [&] {
+    return Run<absl::StatusOr<std::vector<Row>>>(
+        [&](Connection& connection) { return connection.Query(sql, values); });
+  });
 }
 
 absl::StatusOr<std::optional<Row>> Pool::QueryRow(std::string_view sql,
@@ -64,5 +66,6 @@ absl::StatusOr<std::optional<Row>> Pool::QueryRow(std::string_view sql,
 }
 
 size_t Pool::IdleCount() const { return connections_->IdleCount(); }
+size_t Pool::OpenCount() const { return connections_->OpenCount(); }
 
 }  // namespace db::mysql

@@ -21,6 +21,7 @@
 #include "absl/status/status.h"
 #include "absl/status/statusor.h"
 #include "db/common/boundValue.h"
+#include "db/common/queryObserver.h"
 #include "db/mysql/row.h"
 #include "db/mysql/settings.h"
 
@@ -49,6 +50,10 @@ class Pool {
 
   // Idle connections kept right now.
   size_t IdleCount() const;
+  // Connections open right now, idle or in use.
+  size_t OpenCount() const;
+  // Told about every query from now on; set at start-up, before any query runs.
+  void SetObserver(std::shared_ptr<QueryObserver> observer) { observer_ = std::move(observer); }
 
  private:
   using Connections = db::Pool<Connection>;
@@ -58,6 +63,7 @@ class Pool {
   Result Run(const Call& call);
 
   std::shared_ptr<Connections> connections_;
+  std::shared_ptr<QueryObserver> observer_;
 };
 
 }  // namespace db::mysql

@@ -51,7 +51,7 @@ class DashboardMethods : public ::testing::Test {
     auto d = fixtures::StatisticsDaemon::Start("dashboard", kZone);
     ASSERT_TRUE(d.ok()) << d.status();
     d_ = *std::move(d);
-    std::shared_ptr<db::clickhouse::Pool> ch(std::shared_ptr<void>(), &d_->ch().pool());
+    const std::shared_ptr<db::clickhouse::Pool>& ch = d_->ch().sharedPool();
     acct_.DB = ch;
     stat_.DB = d_->mysql().pool();
     mixed_ = dao::MixedDao{d_->mysql().pool(), ch};

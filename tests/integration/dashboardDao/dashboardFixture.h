@@ -26,8 +26,7 @@ class DashboardDao : public ::testing::Test {
     auto fixture = fixtures::ClickHouseFixture::Create("dashboard");
     ASSERT_TRUE(fixture.ok()) << fixture.status();
     ch_ = *std::move(fixture);
-    // The fixture owns the pool and outlives the object under test.
-    dao_.DB = std::shared_ptr<db::clickhouse::Pool>(std::shared_ptr<void>(), &ch_->pool());
+    dao_.DB = ch_->sharedPool();
   }
 
   // Seconds of a "YYYY-MM-DD hh:mm:ss" in the ClickHouse server's zone, the zone in which the

@@ -73,8 +73,7 @@ class EntityDb : public ::testing::Test {
     auto fixture = fixtures::ClickHouseFixture::Create("entities");
     ASSERT_TRUE(fixture.ok()) << fixture.status();
     ch_ = *std::move(fixture);
-    // The fixture owns the pool and outlives the object: share it without owning it.
-    dao_.DB = std::shared_ptr<db::clickhouse::Pool>(std::shared_ptr<void>(), &ch_->pool());
+    dao_.DB = ch_->sharedPool();
   }
   void Insert(const std::vector<fixtures::AcctRow>& rows) { ASSERT_TRUE(ch_->Insert(rows).ok()); }
 

@@ -157,8 +157,7 @@ class MixedDaoTest : public ::testing::Test {
     auto my = fixtures::MySqlFixture::Create("mixed");
     ASSERT_TRUE(my.ok()) << my.status();
     my_ = *std::move(my);
-    // The fixture owns its pool and outlives dao_.
-    dao_.ChDB = std::shared_ptr<db::clickhouse::Pool>(std::shared_ptr<void>(), &ch_->pool());
+    dao_.ChDB = ch_->sharedPool();
     dao_.MysqlDB = my_->pool();
   }
 
