@@ -70,7 +70,10 @@ RecordDescriptor Describe(ApplicationConfiguration& c) {
                                             {"tcp(127.0.0.1:3306)", "radius", "javauser", "-"}, kNoEnv)),
            Nested("ClickHouseConfig",
                   DescribeDb("clickhouseConfiguration", c.ClickHouseConfig,
-                             {"tcp://127.0.0.1:9003", "radius", "javauser", "-"}, kNoEnv))}};
+                             {"tcp://127.0.0.1:9003", "radius", "javauser", "-"}, kNoEnv)),
+           Field("HTTPGatewayEnabled", &c.HTTPGatewayEnabled, Flag("false", "HTTPGatewayEnabled")),
+           Field("GrpcHealthEnabled", &c.GrpcHealthEnabled, Flag("false", "GrpcHealthEnabled")),
+           Field("GracefulStopSeconds", &c.GracefulStopSeconds, Number("0", "GracefulStopSeconds"))}};
 }
 
 RecordDescriptor Describe(LoggerConfiguration& c) {

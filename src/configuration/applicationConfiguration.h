@@ -26,11 +26,16 @@ using environmentClickhouseConfiguration = DatabaseConfiguration;
 // Read with the file and the prefix "serviceConfiguration.".
 struct ApplicationConfiguration {
   int32_t GrpcPort = 0;
-  int32_t HTTPPort = 0;  // stored; no HTTP endpoint is served
+  int32_t HTTPPort = 0;  // serves only with HTTPGatewayEnabled
   bool GelfEnabled = false;
   std::string Environment;
   mysqlConfiguration MySQLConfig;
   clickhouseConfiguration ClickHouseConfig;
+  // Extras for operators, each off by default. Unlike the fields above, each has its own
+  // environment variable, which wins over the file.
+  bool HTTPGatewayEnabled = false;  // HTTPPort: the JSON gateway, /metrics, /healthz, /readyz
+  bool GrpcHealthEnabled = false;   // gRPC health service and server reflection
+  int32_t GracefulStopSeconds = 0;  // > 0: SIGTERM and SIGINT let calls in flight finish
 };
 
 // Read with the file and the prefix "logs.".

@@ -41,11 +41,6 @@ void Histogram::Render(std::string& out, std::string_view name, const LabelPairs
   AppendSample(out, std::string(name) + "_count", labels, static_cast<double>(count));
 }
 
-uint64_t Histogram::Count() const {
-  std::lock_guard lock(mu_);
-  return count_;
-}
-
 std::vector<double> CallDurationBounds() {
   return {0.005, 0.01, 0.025, 0.05, 0.1, 0.25, 0.5, 1, 2.5, 5, 10, 30, 60, 120};
 }

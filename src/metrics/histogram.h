@@ -26,8 +26,6 @@ class Histogram {
   // le="+Inf", name_sum and name_count.
   void Render(std::string& out, std::string_view name, const LabelPairs& labels) const;
 
-  uint64_t Count() const;
-
  private:
   const std::vector<double> bounds_;
   mutable std::mutex mu_;

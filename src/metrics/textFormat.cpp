@@ -28,9 +28,9 @@ void AppendEscaped(std::string& out, std::string_view text, bool quote) {
 
 void AppendFamilyHeader(std::string& out, std::string_view name, std::string_view help,
                         std::string_view type) {
-  absl::StrAppend(&out, "# HELP ", name, " ");
+  out.append("# HELP ").append(name).append(" ");
   AppendEscaped(out, help, false);
-  absl::StrAppend(&out, "\n# TYPE ", name, " ", type, "\n");
+  out.append("\n# TYPE ").append(name).append(" ").append(type).append("\n");
 }
 
 void AppendSample(std::string& out, std::string_view name, const LabelPairs& labels, double value) {
@@ -38,13 +38,13 @@ void AppendSample(std::string& out, std::string_view name, const LabelPairs& lab
   if (!labels.empty()) {
     out += '{';
     for (size_t i = 0; i < labels.size(); ++i) {
-      absl::StrAppend(&out, i == 0 ? "" : ",", labels[i].first, "=\"");
+      out.append(i == 0 ? "" : ",").append(labels[i].first).append("=\"");
       AppendEscaped(out, labels[i].second, true);
       out += '"';
     }
     out += '}';
   }
-  absl::StrAppend(&out, " ", FormatSampleValue(value), "\n");
+  out.append(" ").append(FormatSampleValue(value)).append("\n");
 }
 
 std::string FormatSampleValue(double value) {

@@ -88,6 +88,10 @@ bool DaemonProcess::Running() {
   return false;
 }
 
+void DaemonProcess::Signal(int signal) {
+  if (Running()) ::kill(pid_, signal);
+}
+
 bool DaemonProcess::WaitForPort(int port, std::chrono::milliseconds timeout) {
   auto deadline = std::chrono::steady_clock::now() + timeout;
   while (std::chrono::steady_clock::now() < deadline) {

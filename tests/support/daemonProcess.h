@@ -29,6 +29,8 @@ class DaemonProcess {
   std::string Stdout() const;
   std::string Stderr() const;
   bool Running();
+  // Sends `signal` to the process, for tests of how it handles one.
+  void Signal(int signal);
 
  private:
   pid_t pid_ = -1;

@@ -46,6 +46,9 @@ absl::StatusOr<ApplicationConfiguration> Application::InitApp(const std::string&
 
   if (absl::Status ch = connectToClickHouse(appConf); !ch.ok()) return ch;
   if (absl::Status my = connectToMySQL(appConf); !my.ok()) return my;
+  if (OperabilitySettings extras = OperabilitySettings::From(appConf); extras.AnyOn()) {
+    operability_ = std::make_unique<Operability>(extras, ClickHouseDB, MySQLDB, Version, started_);
+  }
 
   Server = std::make_shared<const server::Server>(
       std::make_shared<const dao::AcctDao>(dao::AcctDao{ClickHouseDB}),
@@ -56,6 +59,7 @@ absl::StatusOr<ApplicationConfiguration> Application::InitApp(const std::string&
 
 absl::Status Application::Run() {
   logging::Info("Running GRPC-server...");
+  if (operability_) return operability_->Serve(Server, GRPCPort);
   return protocol::grpc::RunServer(Server, GRPCPort);
 }
 

@@ -3,11 +3,13 @@
 // process; it owns the two pools, which the data-access objects share.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "absl/status/statusor.h"
+#include "configuration/app/operability.h"
 #include "configuration/applicationConfiguration.h"
 #include "db/clickhouse/pool.h"
 #include "db/mysql/pool.h"
@@ -35,6 +37,10 @@ class Application {
  private:
   absl::Status connectToClickHouse(const ApplicationConfiguration& conf);
   absl::Status connectToMySQL(const ApplicationConfiguration& conf);
+
+  const std::chrono::system_clock::time_point started_ = std::chrono::system_clock::now();
+  // The operator's extras; none unless a switch is on.
+  std::unique_ptr<Operability> operability_;
 };
 
 // Chooses the log outputs from the environment and the GELF switch, and configures logging.

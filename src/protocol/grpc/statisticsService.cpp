@@ -1,9 +1,10 @@
 #include "protocol/grpc/statisticsService.h"
 
-#include <exception>
 #include <string>
 
-#include "logging/logging.h"
+#include "absl/status/status.h"
+#include "protocol/grpc/callServer.h"
+#include "protocol/grpc/statisticsMethods.h"
 
 namespace protocol::grpc {
 namespace {
@@ -11,32 +12,23 @@ namespace {
 constexpr char kUnmarshalError[] =
     "grpc: error unmarshalling request: cannot parse invalid wire-format data";
 
-template <class Req, class Resp>
-using Method = absl::StatusOr<Resp> (server::Server::*)(::grpc::ServerContext*, const Req&) const;
-
-// One call: decode, run, answer. A fault that escapes a method ends only this call: it is
-// logged and answered as UNKNOWN with its text, so a bug stays visible.
+// One call: decode, run, answer; counted when metrics are on.
 template <class Req, class Resp>
 ::grpc::Status Serve(const server::Server& server, Method<Req, Resp> method, const char* name,
-                     ::grpc::ServerContext* ctx, ::grpc::ServerUnaryStreamer<Req, Resp>* stream) {
+                     metrics::CallMetrics* calls, ::grpc::ServerContext* ctx,
+                     ::grpc::ServerUnaryStreamer<Req, Resp>* stream) {
+  metrics::CallMetrics::Call call = metrics::StartCall(calls, name, "grpc");
   Req request;
   if (!stream->Read(&request)) {
+    call.Finish(StatusCodeName(::grpc::StatusCode::INTERNAL));
     return ::grpc::Status(::grpc::StatusCode::INTERNAL, kUnmarshalError);
   }
-  absl::StatusOr<Resp> result;
-  try {
-    result = (server.*method)(ctx, request);
-  } catch (const std::exception& e) {
-    logging::Error("Unexpected fault in call", {{"method", name}, {"error", e.what()}});
-    return ::grpc::Status(::grpc::StatusCode::UNKNOWN, e.what());
-  } catch (...) {
-    logging::Error("Unexpected fault in call", {{"method", name}});
-    return ::grpc::Status(::grpc::StatusCode::UNKNOWN, "unexpected fault");
-  }
-  if (!result.ok()) return ToGrpcStatus(result.status());
+  absl::StatusOr<Resp> result = CallServer(server, method, name, ctx, request);
+  ::grpc::Status status = ToGrpcStatus(result.status());
   // A failed write means the caller has gone; there is no one left to tell.
-  stream->Write(*result);
-  return ::grpc::Status::OK;
+  if (status.ok()) stream->Write(*result);
+  call.Finish(StatusCodeName(status.error_code()));
+  return status;
 }
 
 }  // namespace
@@ -49,28 +41,18 @@ template <class Req, class Resp>
   return ::grpc::Status(code, std::string(status.message()));
 }
 
+std::string StatusCodeName(::grpc::StatusCode code) {
+  // gRPC and Abseil number their codes alike, and Abseil names them as gRPC does.
+  return absl::StatusCodeToString(static_cast<absl::StatusCode>(code));
+}
+
 #define ZARVEL_SERVE(NAME, REQ, RESP)                                                          \
   ::grpc::Status StatisticsService::Streamed##NAME(                                            \
       ::grpc::ServerContext* ctx, ::grpc::ServerUnaryStreamer<REQ, RESP>* stream) {            \
-    return Serve<REQ, RESP>(*server_, &server::Server::NAME, #NAME, ctx, stream);              \
+    return Serve<REQ, RESP>(*server_, &server::Server::NAME, #NAME, calls_.get(), ctx, stream); \
   }
 
-ZARVEL_SERVE(GetRadiusCountValue, ApDomainTimeActionValue, DoubleResponse)
-ZARVEL_SERVE(GetRadiusKeyValueDiagram, ApDomainTimeActionDiagram, GraphResponse)
-ZARVEL_SERVE(RetrieveTimeStatistic, FunctionParam, StatisticResponse)
-ZARVEL_SERVE(RetrieveAPDomainTimeStatistics, DomainTreeWithSsid, ApDomainStatisticResponse)
-ZARVEL_SERVE(RetrieveApTimeStatistics, DomainTimeSsid, ApStatisticsResponse)
-ZARVEL_SERVE(RetrieveGuestStatistics, Ssid, GuestStatisticResponse)
-ZARVEL_SERVE(RetrieveRadiusSSIDGroupStatistics, DomainTime, SsidStatisticResponse)
-ZARVEL_SERVE(RetrieveRadiusUserAccountsTimeStatistics, UserDomainTimePage,
-             AccountStatisticsResponse)
-ZARVEL_SERVE(RetrieveTodayUsersCount, SsidDomain, BigIntegerResponse)
-ZARVEL_SERVE(RetrieveTodayTraffic, SsidDomain, BigIntegerResponse)
-ZARVEL_SERVE(RetrieveRadiusUserAccountTimeStatistics, UserDomain, AccountStatisticResponse)
-ZARVEL_SERVE(GetTopActiveUsers, DomainWithCategory, TopActiveUsersResponse)
-ZARVEL_SERVE(RetrieveUserSessions, UserSessionRequest, UserSessionResponse)
-ZARVEL_SERVE(RetrieveDomainSsidTypeStatistic, DomainSsidTypeStatRequest, DomainSsidTypeStatResponse)
-ZARVEL_SERVE(GetVersion, google::protobuf::Empty, VersionResponse)
+ZARVEL_STATISTICS_METHODS(ZARVEL_SERVE)
 
 #undef ZARVEL_SERVE
 

@@ -7,9 +7,11 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "absl/status/status.h"
 #include "grpcpp/grpcpp.h"
+#include "metrics/callMetrics.h"
 #include "server/zarvelService.h"
 #include "statistic.grpc.pb.h"
 
@@ -20,10 +22,15 @@ namespace protocol::grpc {
 // text (never the code name). Database failures arrive here as UNKNOWN already.
 ::grpc::Status ToGrpcStatus(const absl::Status& status);
 
+// The code's name as gRPC writes it: OK, INVALID_ARGUMENT, UNKNOWN...
+std::string StatusCodeName(::grpc::StatusCode code);
+
 class StatisticsService final : public Statistics::StreamedUnaryService {
  public:
-  explicit StatisticsService(std::shared_ptr<const server::Server> server)
-      : server_(std::move(server)) {}
+  // `calls`, when not null, counts every call.
+  explicit StatisticsService(std::shared_ptr<const server::Server> server,
+                             std::shared_ptr<metrics::CallMetrics> calls = nullptr)
+      : server_(std::move(server)), calls_(std::move(calls)) {}
 
   ::grpc::Status StreamedGetRadiusCountValue(
       ::grpc::ServerContext* ctx,
@@ -74,6 +81,7 @@ class StatisticsService final : public Statistics::StreamedUnaryService {
 
  private:
   std::shared_ptr<const server::Server> server_;
+  std::shared_ptr<metrics::CallMetrics> calls_;
 };
 
 }  // namespace protocol::grpc

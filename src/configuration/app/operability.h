@@ -1,0 +1,54 @@
+// The extras an operator may switch on around serving: the HTTP endpoints on HTTPPort (JSON
+// gateway, metrics, liveness, readiness), the gRPC health service with server reflection, and the
+// graceful stop on SIGTERM and SIGINT. With every switch off none of this exists and start-up
+// serves gRPC exactly as before.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "absl/status/status.h"
+#include "configuration/applicationConfiguration.h"
+#include "db/clickhouse/pool.h"
+#include "db/mysql/pool.h"
+#include "health/readiness.h"
+#include "metrics/callMetrics.h"
+#include "metrics/databaseMetrics.h"
+#include "metrics/registry.h"
+#include "server/zarvelService.h"
+
+namespace configuration {
+
+struct OperabilitySettings {
+  bool http = false;
+  int32_t httpPort = 0;
+  bool grpcHealth = false;
+  int32_t gracefulStopSeconds = 0;
+
+  static OperabilitySettings From(const ApplicationConfiguration& conf);
+  bool AnyOn() const { return http || grpcHealth || gracefulStopSeconds > 0; }
+};
+
+class Operability {
+ public:
+  // Sets up what the switches ask for; with metrics on, both pools report their queries from
+  // now on. Call before serving.
+  Operability(OperabilitySettings settings, const std::shared_ptr<db::clickhouse::Pool>& clickhouse,
+              const std::shared_ptr<db::mysql::Pool>& mysql, const std::string& version,
+              std::chrono::system_clock::time_point started);
+
+  // Serves gRPC with the extras until serving ends, and returns how it ended, as RunServer does.
+  // Fails at once when a port cannot be listened on.
+  absl::Status Serve(std::shared_ptr<const server::Server> server, int32_t grpcPort);
+
+ private:
+  const OperabilitySettings settings_;
+  std::shared_ptr<metrics::Registry> registry_;  // with the HTTP endpoints only: /metrics reads it
+  std::shared_ptr<metrics::CallMetrics> calls_;
+  std::unique_ptr<metrics::DatabaseMetrics> databases_;
+  std::shared_ptr<health::Readiness> readiness_;
+};
+
+}  // namespace configuration

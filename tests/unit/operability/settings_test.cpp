@@ -1,0 +1,65 @@
+// The operator's switches: off by default, from the file, and from their variables first.
+#include <cstdlib>
+
+#include "configuration/app/operability.h"
+#include "configuration/applicationConfiguration.h"
+#include "configure/configurator.h"
+#include "gtest/gtest.h"
+#include "logging/logging.h"
+
+namespace configuration {
+namespace {
+
+const char* const kVariables[] = {"HTTPGatewayEnabled", "GrpcHealthEnabled", "GracefulStopSeconds", "HTTPPort"};
+
+OperabilitySettings Read(const std::string& hocon) {
+  std::optional<configure::HoconDocument> doc;
+  if (!hocon.empty()) {
+    auto parsed = configure::HoconDocument::Parse(hocon);
+    EXPECT_TRUE(parsed.ok()) << parsed.status();
+    if (parsed.ok()) doc.emplace(*std::move(parsed));
+  }
+  ApplicationConfiguration app;
+  configure::ConfiguringByHandWithoutConfiguringFunctions(Describe(app), doc ? &*doc : nullptr, kApplicationPrefix);
+  return OperabilitySettings::From(app);
+}
+
+TEST(OperabilitySettings, OffByDefaultFileThenEnvironment) {
+  logging::SetSinks({});
+  const std::string file =
+      "serviceConfiguration.ApplicationConfiguration { HTTPPort = 9300, HTTPGatewayEnabled = true, "
+      "GrpcHealthEnabled = true, GracefulStopSeconds = 20 }";
+  struct Case {
+    const char* name;
+    std::string hocon;
+    std::vector<std::pair<const char*, const char*>> env;
+    bool http;
+    int32_t port;
+    bool health;
+    int32_t grace;
+  };
+  const Case cases[] = {
+      {"defaults", "", {}, false, 9071, false, 0},
+      {"file", file, {}, true, 9300, true, 20},
+      {"variables win", file, {{"HTTPGatewayEnabled", "false"}, {"GrpcHealthEnabled", "false"}, {"GracefulStopSeconds", "5"}},
+       false, 9300, false, 5},
+      {"variables alone", "", {{"HTTPGatewayEnabled", "true"}, {"GracefulStopSeconds", "30"}}, true, 9071, false, 30},
+      {"unusable variable: the file", file, {{"GracefulStopSeconds", "soon"}, {"HTTPGatewayEnabled", "yes please"}},
+       true, 9300, true, 20},
+      {"HTTPPort has no variable", "", {{"HTTPPort", "9400"}}, false, 9071, false, 0},
+  };
+  for (const Case& c : cases) {
+    for (const char* v : kVariables) ::unsetenv(v);
+    for (const auto& [k, v] : c.env) ::setenv(k, v, 1);
+    OperabilitySettings s = Read(c.hocon);
+    EXPECT_EQ(s.http, c.http) << c.name;
+    EXPECT_EQ(s.httpPort, c.port) << c.name;
+    EXPECT_EQ(s.grpcHealth, c.health) << c.name;
+    EXPECT_EQ(s.gracefulStopSeconds, c.grace) << c.name;
+    EXPECT_EQ(s.AnyOn(), c.http || c.health || c.grace > 0) << c.name;
+  }
+  for (const char* v : kVariables) ::unsetenv(v);
+}
+
+}  // namespace
+}  // namespace configuration
