@@ -1,6 +1,7 @@
 // Entry point of marno-zarvel: reads -config, starts the service and serves until serving
 // ends. Start-up failures end the process with status 2 and the reason on standard error;
 // the end of serving is logged and ends the process with status 0.
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -11,10 +12,15 @@
 #include "buildVersion.h"
 #include "configuration/app/app.h"
 #include "logging/logging.h"
+#include "memory/allocator.h"
+#include "memory/releaser.h"
 
 namespace {
 
 constexpr char kDefaultConfigPath[] = "/etc/marno-zarvel/config.hocon";
+// How often freed memory goes back to the system: often enough that the daemon shrinks soon
+// after a burst of large calls, seldom enough that the walk over the arenas costs nothing.
+constexpr std::chrono::seconds kMemoryReleasePeriod(10);
 
 void PrintUsage(const char* program) {
   std::fprintf(stderr, "Usage of %s:\n  -config string\n    \tconfiguration file path (default \"%s\")\n",
@@ -52,6 +58,7 @@ std::optional<std::string> ConfigPath(int argc, char** argv, int& exitCode) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  memory::KeepAllocatorThresholds();
   int exitCode = 0;
   std::optional<std::string> configPath = ConfigPath(argc, argv, exitCode);
   if (!configPath) return exitCode;
@@ -64,6 +71,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   logging::Error(absl::StrCat("Starting Marno Zarvel Service. Version ", zarvel::kBuildVersion));
+  memory::Releaser releaser(kMemoryReleasePeriod, memory::ReleaseFreeMemory);
   absl::Status served = app.Run();
   logging::Error(std::string(served.message()));
   logging::Flush();

@@ -20,6 +20,14 @@ absl::StatusOr<std::string> textColumn(const db::mysql::Row& row, size_t i) {
   return text->value_or("");
 }
 
+// Hashes and compares users through pointers to their keys.
+struct KeyPointerHash {
+  size_t operator()(const Key* key) const { return KeyHash()(*key); }
+};
+struct KeyPointerEqual {
+  bool operator()(const Key* a, const Key* b) const { return *a == *b; }
+};
+
 absl::Status addRegistrations(const std::vector<db::mysql::Row>& rows, KeyForm form, Registrations& out) {
   for (const db::mysql::Row& row : rows) {
     absl::StatusOr<std::string> username = textColumn(row, 0);
@@ -45,29 +53,34 @@ std::optional<int64_t> Registrations::Find(const Key& user) const {
   return it->second;
 }
 
-std::vector<RegistrationQuery> registrationQueries(const std::vector<Key>& users) {
-  std::vector<RegistrationQuery> queries;
+std::vector<std::span<const Key* const>> registrationChunks(std::span<const Key* const> users) {
+  std::vector<std::span<const Key* const>> chunks;
   for (size_t begin = 0; begin < users.size(); begin += kRegistrationChunk) {
-    const size_t end = std::min(users.size(), begin + kRegistrationChunk);
-    RegistrationQuery q;
-    q.sql = kRegistrationTemplate;
-    q.values.reserve(2 * (end - begin));
-    for (size_t i = begin; i < end; ++i) {
-      q.sql += i == begin ? "(?, ?)" : ",(?, ?)";
-      q.values.emplace_back(users[i].U);
-      q.values.emplace_back(users[i].D);
-    }
-    q.sql += ")";
-    queries.push_back(std::move(q));
+    chunks.push_back(users.subspan(begin, std::min(kRegistrationChunk, users.size() - begin)));
   }
-  return queries;
+  return chunks;
 }
 
-std::vector<Key> distinctUsers(const std::vector<userReturnEntry>& entries) {
-  std::unordered_set<Key, KeyHash> seen;
-  std::vector<Key> users;
+RegistrationQuery registrationQuery(std::span<const Key* const> users) {
+  RegistrationQuery q;
+  q.sql.reserve(sizeof(kRegistrationTemplate) + 7 * users.size());
+  q.sql = kRegistrationTemplate;
+  q.values.reserve(2 * users.size());
+  for (size_t i = 0; i < users.size(); ++i) {
+    q.sql += i == 0 ? "(?, ?)" : ",(?, ?)";
+    q.values.emplace_back(users[i]->U);
+    q.values.emplace_back(users[i]->D);
+  }
+  q.sql += ")";
+  return q;
+}
+
+std::vector<const Key*> distinctUsers(const std::vector<userReturnEntry>& entries) {
+  std::unordered_set<const Key*, KeyPointerHash, KeyPointerEqual> seen;
+  seen.reserve(entries.size());
+  std::vector<const Key*> users;
   for (const userReturnEntry& e : entries) {
-    if (seen.insert(e.user).second) users.push_back(e.user);
+    if (seen.insert(&e.user).second) users.push_back(&e.user);
   }
   return users;
 }
@@ -75,7 +88,9 @@ std::vector<Key> distinctUsers(const std::vector<userReturnEntry>& entries) {
 absl::StatusOr<Registrations> lookupRegistrations(db::mysql::Pool& mysql,
                                                   const std::vector<userReturnEntry>& entries, KeyForm form) {
   Registrations registrations;
-  for (const RegistrationQuery& q : registrationQueries(distinctUsers(entries))) {
+  const std::vector<const Key*> users = distinctUsers(entries);
+  for (std::span<const Key* const> chunk : registrationChunks(users)) {
+    const RegistrationQuery q = registrationQuery(chunk);
     logging::Debug(q.sql);
     absl::StatusOr<std::vector<db::mysql::Row>> rows = mysql.Query(q.sql, q.values);
     if (!rows.ok()) return rows.status();

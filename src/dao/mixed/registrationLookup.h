@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -46,17 +47,22 @@ struct RegistrationQuery {
   db::BoundValues values;  // user 1, domain 1, user 2, domain 2, ...
 };
 
-// The queries that look up `users`, cut in order into chunks of at most kRegistrationChunk;
-// none for no user. Pure.
-std::vector<RegistrationQuery> registrationQueries(const std::vector<Key>& users);
+// `users` cut in order into chunks of at most kRegistrationChunk; none for no user. Pure.
+std::vector<std::span<const Key* const>> registrationChunks(std::span<const Key* const> users);
 
-// The distinct users of `entries`, in the order they first appear. Pure.
-std::vector<Key> distinctUsers(const std::vector<userReturnEntry>& entries);
+// The query that looks up one chunk of users. Pure.
+RegistrationQuery registrationQuery(std::span<const Key* const> users);
+
+// The distinct users of `entries`, in the order they first appear. The pointers point into
+// `entries`: a user-return result can hold a hundred thousand users, and copying each one's key
+// for the lookup would take more memory than the entries themselves. Pure.
+std::vector<const Key*> distinctUsers(const std::vector<userReturnEntry>& entries);
 
 // Looks up every distinct user of `entries`, keying the radstat rows in `form` (the form the
-// entries were keyed in). Sends no query when `entries` is empty. create_date is read as the
-// wall clock of the process's zone, as radstat keeps it. Fails with the client's error on a
-// failed query or an unreadable row, dropping what was found so far.
+// entries were keyed in), one chunk at a time so that only one query's values exist at once.
+// Sends no query when `entries` is empty. create_date is read as the wall clock of the
+// process's zone, as radstat keeps it. Fails with the client's error on a failed query or an
+// unreadable row, dropping what was found so far.
 absl::StatusOr<Registrations> lookupRegistrations(db::mysql::Pool& mysql,
                                                   const std::vector<userReturnEntry>& entries, KeyForm form);
 

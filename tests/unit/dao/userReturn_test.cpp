@@ -1,5 +1,6 @@
 // The pure pieces of the user-return analytics: which sessions count, the query text, how
 // users are keyed, the registration queries and their chunks, the gap test and the classes.
+#include <span>
 #include <string>
 #include <vector>
 
@@ -80,16 +81,22 @@ std::vector<Key> users(size_t n) {
   return out;
 }
 
-TEST(RegistrationQueries, OnePairPerUserWithBothValuesInOrder) {
-  std::vector<RegistrationQuery> q = registrationQueries({{"u1", "d1"}, {"it's", "d|2"}, {"u3", ""}});
-  ASSERT_EQ(q.size(), 1u);
-  EXPECT_EQ(q[0].sql,
-            "SELECT username, userdomain, create_date FROM radstat WHERE (username, userdomain) IN "
-            "((?, ?),(?, ?),(?, ?))");
-  EXPECT_EQ(q[0].values, (BoundValues{"u1", "d1", "it's", "d|2", "u3", ""}));
+std::vector<const Key*> pointers(const std::vector<Key>& keys) {
+  std::vector<const Key*> out;
+  for (const Key& k : keys) out.push_back(&k);
+  return out;
 }
 
-TEST(RegistrationQueries, ChunksOfAtMost1000UsersInOrder) {
+TEST(RegistrationQuery, OnePairPerUserWithBothValuesInOrder) {
+  const std::vector<Key> keys = {{"u1", "d1"}, {"it's", "d|2"}, {"u3", ""}};
+  RegistrationQuery q = registrationQuery(pointers(keys));
+  EXPECT_EQ(q.sql,
+            "SELECT username, userdomain, create_date FROM radstat WHERE (username, userdomain) IN "
+            "((?, ?),(?, ?),(?, ?))");
+  EXPECT_EQ(q.values, (BoundValues{"u1", "d1", "it's", "d|2", "u3", ""}));
+}
+
+TEST(RegistrationChunks, ChunksOfAtMost1000UsersInOrder) {
   struct Case {
     size_t users;
     std::vector<size_t> chunks;
@@ -97,19 +104,15 @@ TEST(RegistrationQueries, ChunksOfAtMost1000UsersInOrder) {
   const Case cases[] = {{0, {}}, {1, {1}}, {1000, {1000}}, {1001, {1000, 1}}, {2500, {1000, 1000, 500}}};
   for (const Case& c : cases) {
     const std::vector<Key> all = users(c.users);
-    std::vector<RegistrationQuery> q = registrationQueries(all);
-    ASSERT_EQ(q.size(), c.chunks.size()) << c.users;
+    const std::vector<const Key*> each = pointers(all);
+    std::vector<std::span<const Key* const>> chunks = registrationChunks(each);
+    ASSERT_EQ(chunks.size(), c.chunks.size()) << c.users;
     size_t next = 0;
-    for (size_t i = 0; i < q.size(); ++i) {
-      ASSERT_EQ(q[i].values.size(), 2 * c.chunks[i]) << c.users << " chunk " << i;
-      EXPECT_EQ(q[i].values.front(), BoundValues::value_type(all[next].U)) << c.users << " chunk " << i;
+    for (size_t i = 0; i < chunks.size(); ++i) {
+      ASSERT_EQ(chunks[i].size(), c.chunks[i]) << c.users << " chunk " << i;
+      EXPECT_EQ(chunks[i].front(), &all[next]) << c.users << " chunk " << i;
       next += c.chunks[i];
-      EXPECT_EQ(q[i].values.back(), BoundValues::value_type(all[next - 1].D)) << c.users << " chunk " << i;
-      size_t pairs = 0;
-      for (size_t at = q[i].sql.find("(?, ?)"); at != std::string::npos; at = q[i].sql.find("(?, ?)", at + 1)) {
-        ++pairs;
-      }
-      EXPECT_EQ(pairs, c.chunks[i]) << c.users << " chunk " << i;
+      EXPECT_EQ(chunks[i].back(), &all[next - 1]) << c.users << " chunk " << i;
     }
   }
 }
@@ -120,7 +123,8 @@ TEST(DistinctUsers, EachUserOnceInFirstSeenOrder) {
   entries[1].user = {"a", "d"};
   entries[2].user = {"b", "d"};
   entries[3].user = {"b", "e"};
-  EXPECT_EQ(distinctUsers(entries), (std::vector<Key>{{"b", "d"}, {"a", "d"}, {"b", "e"}}));
+  // Pointers to the first entry of each user, so the keys are never copied.
+  EXPECT_EQ(distinctUsers(entries), (std::vector<const Key*>{&entries[0].user, &entries[1].user, &entries[3].user}));
 }
 
 TEST(Registrations, KeepTheEarliest) {
