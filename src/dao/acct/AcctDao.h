@@ -17,6 +17,7 @@
 #include "absl/status/statusor.h"
 #include "boost/multiprecision/cpp_int.hpp"
 #include "dao/acct/entityTypes.h"
+#include "dao/utils/interval.h"
 #include "db/common/boundValue.h"
 #include "domains/column.h"
 #include "models/ssidType.h"
@@ -41,8 +42,14 @@ enum class ListSizeTemplate {
   kUniq,   // "select uniq(%s) from radacct %s"
 };
 
+struct AccountingFilter;
+
 struct AcctDao {
   std::shared_ptr<db::clickhouse::Pool> DB;
+  // The time series send one statement per call that aggregates per bucket. True sends one
+  // query per bucket instead: the plain form, kept as the reference the statement is tested
+  // against; the service never sets it.
+  bool perBucketSeries = false;
 
   // The row count followed by the sum of each column of `fields`, as exact integers. `where`
   // is a WHERE text built by the code (it begins with " where ") and `params` its values. No
@@ -66,6 +73,10 @@ struct AcctDao {
 
   // ---- Time series of RetrieveTimeStatistic (timeSeries*.cpp, commonStatistic.cpp) ----
 
+  // Every series has exactly one point per bucket of the walk, a bucket without sessions giving
+  // zeros, and one statement per call (none when no bucket can hold a session); the per-bucket
+  // form (perBucketSeries) answers the same.
+  //
   // The per-user series: one point per bucket of the walk over [starttime, stoptime) with
   // `step`, each counting the rows that started in the bucket (both ends inclusive, the end
   // being the next bucket's start minus one second). Filters: a user-name LIKE pattern, a user
@@ -151,7 +162,13 @@ struct AcctDao {
       std::string_view field, const std::string& columnName, int64_t starttime, int64_t stoptime,
       int64_t step, const std::string& username, const std::string& domain, const std::string& ssid,
       const std::string& nasIP, const std::vector<std::string>& roleDomains) const;
-  // The walk of the session total: `sqlQuery` holds the bucket's start and stop placeholders.
+  // The online devices of every bucket in one statement: each session counts in every bucket
+  // it overlaps.
+  absl::StatusOr<std::vector<StatisticItemArray>> onlineUsersSeries(const std::vector<Bucket>& buckets,
+                                                                    int64_t lookBackFrom,
+                                                                    const AccountingFilter& tail) const;
+  // The per-bucket walk of the session total: `sqlQuery` holds the bucket's start and stop
+  // placeholders.
   absl::StatusOr<std::vector<StatisticItemArray>> getTotalTimeStat(
       std::string_view sqlQuery, int64_t starttime, int64_t stoptime, int64_t step,
       const std::string& apDomain, const std::string& nasIP, models::SsidType ssidtype) const;

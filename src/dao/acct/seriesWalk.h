@@ -5,12 +5,20 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <source_location>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "absl/status/statusor.h"
+#include "dao/utils/interval.h"
+#include "db/clickhouse/result.h"
+#include "db/common/boundValue.h"
 #include "statistic.pb.h"
+
+namespace db::clickhouse {
+class Pool;
+}
 
 namespace dao {
 
@@ -27,5 +35,60 @@ using BucketPoint = std::function<absl::StatusOr<std::optional<StatisticItemArra
 absl::StatusOr<std::vector<StatisticItemArray>> WalkSeries(int64_t starttime, int64_t stoptime, int64_t step,
                                                            std::string_view failureText,
                                                            const BucketPoint& bucketPoint);
+
+// ---- One statement per series: the statement assigns every row to its bucket and aggregates
+// per bucket; the walk's bounds decide where each row lands, exactly as the per-bucket queries
+// would.
+
+// The series that count sessions by their start: the bounds of the buckets that can hold one
+// (start before stop, times cut to what a DateTime holds, which changes no bucket's rows), in
+// ascending order. The interval from bounds[j] to bounds[j + 1] is bucket bucketOf[j], or -1
+// for a stretch between two buckets that no bucket covers. Empty when no bucket can hold a row.
+struct StartTimeLayout {
+  std::vector<int64_t> bounds;
+  std::vector<int> bucketOf;
+  // The rows to read, lowest <= acctstarttime < highest, in the walk's own times except that
+  // lowest is never below 0: the server refuses a negative bound on its key column, and no
+  // start lies below 0 anyway.
+  int64_t lowest = 0;
+  int64_t highest = 0;
+};
+StartTimeLayout LayOutStartTimes(const std::vector<Bucket>& buckets);
+
+// The starts (or stops) of every bucket, cut like the bounds above: ascending, since each
+// bucket starts after the previous one and also stops after it.
+std::vector<int64_t> CutStarts(const std::vector<Bucket>& buckets);
+std::vector<int64_t> CutStops(const std::vector<Bucket>& buckets);
+
+// The point of a bucket from its row of the statement, or from no row when the statement
+// returned none for it (a bucket without sessions).
+using RowPoint = std::function<absl::StatusOr<StatisticItemArray>(int64_t time, const db::clickhouse::Row* row)>;
+
+// One point per bucket, in walk order. Column 0 of each row names its bucket through
+// `bucketOfKey` (-1: a row that belongs to none, dropped). A failure to read a row fails the
+// series.
+absl::StatusOr<std::vector<StatisticItemArray>> CollectSeries(const std::vector<Bucket>& buckets,
+                                                              const db::clickhouse::Result& result,
+                                                              const std::function<int(int64_t key)>& bucketOfKey,
+                                                              const RowPoint& point);
+
+// A series by session start in one statement:
+//   "select <bucket> as bucket, " aggregates " from radacct" where " group by bucket"
+// `where` begins with the two placeholders of the rows' start range (lowest and highest, or
+// highest - 1 with `inclusiveStop`, of LayOutStartTimes) and `whereValues` fill the rest.
+struct StartTimeQuery {
+  std::string_view aggregates;
+  std::string_view where;
+  db::BoundValues whereValues;
+  bool inclusiveStop = false;
+};
+
+// Sends the statement (logging its text and values in the name of `caller`) and collects one
+// point per bucket. No statement when no bucket can hold a row: every point is then built from
+// no row. A failure is logged at error level with `failureText` and ends the series.
+absl::StatusOr<std::vector<StatisticItemArray>> StartTimeSeries(
+    db::clickhouse::Pool& pool, const std::vector<Bucket>& buckets, const StartTimeQuery& query,
+    std::string_view failureText, const RowPoint& point,
+    std::source_location caller = std::source_location::current());
 
 }  // namespace dao

@@ -1,14 +1,59 @@
 // The per-user series over radacct: session time, traffic, connections, users and devices per
-// bucket of the walk, one query per bucket.
+// bucket of the walk. The service asks one statement per series; with perBucketSeries, one
+// query per bucket, the form the statement must always agree with.
 #include "absl/strings/str_cat.h"
 #include "dao/acct/AcctDao.h"
 #include "dao/acct/seriesConditions.h"
 #include "dao/acct/seriesWalk.h"
+#include "dao/acct/stringToBigInt.h"
+#include "db/clickhouse/pool.h"
 
 namespace dao {
 namespace {
 
 using Point = absl::StatusOr<std::optional<StatisticItemArray>>;
+using db::clickhouse::Row;
+
+// The sums of columns 1 to `count` of a bucket's row, read as GetAccountingFieldsSum reads its
+// row: no row, NULL or unreadable text give 0.
+std::vector<BigInt> SumsOf(const Row* row, size_t count) {
+  std::vector<BigInt> sums(count);
+  for (size_t i = 0; row != nullptr && i < count && i + 1 < row->ColumnCount(); ++i) {
+    absl::StatusOr<bool> isNull = row->IsNull(i + 1);
+    if (!isNull.ok() || *isNull) continue;
+    absl::StatusOr<std::string> text = row->Text(i + 1);
+    if (text.ok()) sums[i] = SetStringToBigIntNotNull(*text);
+  }
+  return sums;
+}
+
+// Mean session time, the remainder dropped: sums[0] sessions of sums[1] seconds in all.
+StatisticItemArray SessionTimePoint(int64_t time, const std::string& name, const std::vector<BigInt>& sums) {
+  const BigInt mean = sums[0] == 0 ? BigInt(0) : BigInt(sums[1] / sums[0]);
+  return SeriesPoint(time, name, static_cast<double>(mean.convert_to<int64_t>()));
+}
+
+// The users' view: what the network sent them (acctoutputoctets, sums[2]) is their input.
+StatisticItemArray TrafficPoint(int64_t time, const std::string& inName, const std::string& outName,
+                                const std::vector<BigInt>& sums) {
+  StatisticItemArray point = SeriesPoint(time, inName, sums[2].convert_to<double>());
+  AddSeriesItem(point, outName, sums[1].convert_to<double>());
+  return point;
+}
+
+// A point with one count from column 1 of the bucket's row; 0 without a row.
+RowPoint CountPoint(const std::string& name) {
+  return [name](int64_t time, const Row* row) -> absl::StatusOr<StatisticItemArray> {
+    if (row == nullptr) return SeriesPoint(time, name, 0);
+    absl::StatusOr<int64_t> count = row->Int64(1);
+    if (!count.ok()) return count.status();
+    return SeriesPoint(time, name, static_cast<double>(*count));
+  };
+}
+
+StartTimeQuery Query(std::string_view aggregates, const AccountingFilter& filter) {
+  return {.aggregates = aggregates, .where = filter.where, .whereValues = filter.values, .inclusiveStop = true};
+}
 
 }  // namespace
 
@@ -18,15 +63,20 @@ absl::StatusOr<std::vector<StatisticItemArray>> AcctDao::GetSessionTimeStat(
     const std::string& nasIP, const std::vector<std::string>& roleDomains) const {
   const AccountingFilter filter =
       accountingSeriesFilter(username, domain, ssid, nasIP, roleDomains, " and acctsessiontime > 0 ");
-  return WalkSeries(starttime, stoptime, step, "Can't get session time sum",
-              [&](int64_t start, int64_t stop) -> Point {
-                absl::StatusOr<std::vector<BigInt>> sums =
-                    GetAccountingFieldsSum(filter.where, BucketValues(start, stop, filter.values), {"acctsessiontime"});
-                if (!sums.ok()) return sums.status();
-                const BigInt& count = (*sums)[0];
-                const BigInt mean = count == 0 ? BigInt(0) : BigInt((*sums)[1] / count);
-                return SeriesPoint(start, graphName, static_cast<double>(mean.convert_to<int64_t>()));
-              });
+  constexpr char kFailure[] = "Can't get session time sum";
+  if (perBucketSeries) {
+    return WalkSeries(starttime, stoptime, step, kFailure, [&](int64_t start, int64_t stop) -> Point {
+      absl::StatusOr<std::vector<BigInt>> sums =
+          GetAccountingFieldsSum(filter.where, BucketValues(start, stop, filter.values), {"acctsessiontime"});
+      if (!sums.ok()) return sums.status();
+      return SessionTimePoint(start, graphName, *sums);
+    });
+  }
+  return StartTimeSeries(*DB, WalkBuckets(starttime, stoptime, step),
+                         Query("count(), sum(acctsessiontime)", filter), kFailure,
+                         [&](int64_t time, const Row* row) -> absl::StatusOr<StatisticItemArray> {
+                           return SessionTimePoint(time, graphName, SumsOf(row, 2));
+                         });
 }
 
 absl::StatusOr<std::vector<StatisticItemArray>> AcctDao::GetTrafficStat(
@@ -35,17 +85,20 @@ absl::StatusOr<std::vector<StatisticItemArray>> AcctDao::GetTrafficStat(
     const std::string& nasIP, const std::vector<std::string>& roleDomains, bool dashdoard) const {
   const AccountingFilter filter = accountingSeriesFilter(username, domain, ssid, nasIP, roleDomains,
                                                          dashdoard ? " and username != '' " : "");
-  return WalkSeries(starttime, stoptime, step, "Can't get traffic statistic",
-              [&](int64_t start, int64_t stop) -> Point {
-                absl::StatusOr<std::vector<BigInt>> sums =
-                    GetAccountingFieldsSum(filter.where, BucketValues(start, stop, filter.values),
-                                           {"acctinputoctets", "acctoutputoctets"});
-                if (!sums.ok()) return sums.status();
-                // The users' view: what the network sent them is their input.
-                StatisticItemArray point = SeriesPoint(start, inName, (*sums)[2].convert_to<double>());
-                AddSeriesItem(point, outName, (*sums)[1].convert_to<double>());
-                return point;
-              });
+  constexpr char kFailure[] = "Can't get traffic statistic";
+  if (perBucketSeries) {
+    return WalkSeries(starttime, stoptime, step, kFailure, [&](int64_t start, int64_t stop) -> Point {
+      absl::StatusOr<std::vector<BigInt>> sums = GetAccountingFieldsSum(
+          filter.where, BucketValues(start, stop, filter.values), {"acctinputoctets", "acctoutputoctets"});
+      if (!sums.ok()) return sums.status();
+      return TrafficPoint(start, inName, outName, *sums);
+    });
+  }
+  return StartTimeSeries(*DB, WalkBuckets(starttime, stoptime, step),
+                         Query("count(), sum(acctinputoctets), sum(acctoutputoctets)", filter), kFailure,
+                         [&](int64_t time, const Row* row) -> absl::StatusOr<StatisticItemArray> {
+                           return TrafficPoint(time, inName, outName, SumsOf(row, 3));
+                         });
 }
 
 absl::StatusOr<std::vector<StatisticItemArray>> AcctDao::GetUserStat(
@@ -53,13 +106,17 @@ absl::StatusOr<std::vector<StatisticItemArray>> AcctDao::GetUserStat(
     const std::string& username, const std::string& domain, const std::string& ssid,
     const std::string& nasIP, const std::vector<std::string>& roleDomains) const {
   const AccountingFilter filter = accountingSeriesFilter(username, domain, ssid, nasIP, roleDomains, "");
-  return WalkSeries(starttime, stoptime, step, "Can't get users count",
-              [&](int64_t start, int64_t stop) -> Point {
-                absl::StatusOr<int64_t> count = GetAccountingListSize(
-                    ListSizeTemplate::kCount, "", filter.where, BucketValues(start, stop, filter.values));
-                if (!count.ok()) return count.status();
-                return SeriesPoint(start, graphName, static_cast<double>(*count));
-              });
+  constexpr char kFailure[] = "Can't get users count";
+  if (perBucketSeries) {
+    return WalkSeries(starttime, stoptime, step, kFailure, [&](int64_t start, int64_t stop) -> Point {
+      absl::StatusOr<int64_t> count =
+          GetAccountingListSize(ListSizeTemplate::kCount, "", filter.where, BucketValues(start, stop, filter.values));
+      if (!count.ok()) return count.status();
+      return SeriesPoint(start, graphName, static_cast<double>(*count));
+    });
+  }
+  return StartTimeSeries(*DB, WalkBuckets(starttime, stoptime, step), Query("count()", filter), kFailure,
+                         CountPoint(graphName));
 }
 
 absl::StatusOr<std::vector<StatisticItemArray>> AcctDao::GetUserPresentStat(
@@ -83,13 +140,19 @@ absl::StatusOr<std::vector<StatisticItemArray>> AcctDao::getPresentStat(
     int64_t step, const std::string& username, const std::string& domain, const std::string& ssid,
     const std::string& nasIP, const std::vector<std::string>& roleDomains) const {
   const AccountingFilter filter = accountingSeriesFilter(username, domain, ssid, nasIP, roleDomains, "");
-  return WalkSeries(starttime, stoptime, step, absl::StrCat("Can't get count of ", std::string(field)),
-              [&](int64_t start, int64_t stop) -> Point {
-                absl::StatusOr<int64_t> count = GetAccountingListSize(
-                    ListSizeTemplate::kUniq, field, filter.where, BucketValues(start, stop, filter.values));
-                if (!count.ok()) return count.status();
-                return SeriesPoint(start, columnName, static_cast<double>(*count));
-              });
+  const std::string failure = absl::StrCat("Can't get count of ", std::string(field));
+  if (perBucketSeries) {
+    return WalkSeries(starttime, stoptime, step, failure, [&](int64_t start, int64_t stop) -> Point {
+      absl::StatusOr<int64_t> count = GetAccountingListSize(ListSizeTemplate::kUniq, field, filter.where,
+                                                            BucketValues(start, stop, filter.values));
+      if (!count.ok()) return count.status();
+      return SeriesPoint(start, columnName, static_cast<double>(*count));
+    });
+  }
+  // `field` is one of the two fixed expressions of the entries above.
+  const std::string aggregate = absl::StrCat("uniq(", std::string(field), ")");
+  return StartTimeSeries(*DB, WalkBuckets(starttime, stoptime, step), Query(aggregate, filter), failure,
+                         CountPoint(columnName));
 }
 
 }  // namespace dao

@@ -42,11 +42,16 @@ struct RadstatUsersTotal {
 
 struct StatDao {
   std::shared_ptr<db::mysql::Pool> DB;
+  // The series send one statement per call that counts per bucket. True sends one query per
+  // bucket instead: the plain form, kept as the reference the statement is tested against; the
+  // service never sets it.
+  bool perBucketSeries = false;
 
   // ---- Series: one point per bucket of the calendar walk (dao/utils/interval.h), each
-  // counting the half-open bucket [start, stop). Empty, with no query, when `starttime` is not
-  // before `stoptime`. REQUIRES: IsWalkableStep(step) for a meaningful series (the walk still
-  // ends for any step).
+  // counting the half-open bucket [start, stop) of local wall-clock texts. Empty, with no query,
+  // when `starttime` is not before `stoptime`; one statement otherwise (none when no bucket can
+  // hold a row), answering what the per-bucket queries answer. REQUIRES: IsWalkableStep(step)
+  // for a meaningful series (the walk still ends for any step).
 
   // Registrations (or updates) per bucket: one item with an empty name. Empty `apDomain` or
   // `nasIP` (a LIKE pattern) filters nothing.

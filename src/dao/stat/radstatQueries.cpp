@@ -1,12 +1,26 @@
 #include "dao/stat/radstatQueries.h"
 
+#include <chrono>
+#include <cstdio>
+
 #include "absl/strings/str_cat.h"
 #include "absl/strings/str_format.h"
+#include "absl/strings/str_join.h"
 #include "dao/stat/ssidTypeFilter.h"
 #include "dao/utils/localTime.h"
 #include "domains/domainsUtils.h"
 
 namespace dao {
+namespace {
+
+constexpr char kZeroDateTime[] = "0000-00-00 00:00:00";
+
+// The JSON array of texts; the texts are digits, dashes, colons and blanks only.
+std::string JsonTexts(const std::vector<std::string>& texts) {
+  return absl::StrCat("[\"", absl::StrJoin(texts, "\",\""), "\"]");
+}
+
+}  // namespace
 
 RadstatFilter radstatWhereTail(models::SsidType ssidtype, bool update, std::string_view apDomain,
                                std::string_view nasIP) {
@@ -60,6 +74,79 @@ std::string authTypeCountQuery(bool update, const std::string& tail) {
       "select count(*), auth_type from radstat where auth_type IS NOT NULL and create_date >= ? and "
       "create_date < ? %s group by auth_type",
       tail);
+}
+
+RadstatBucketList radstatBucketList(const std::vector<Bucket>& buckets) {
+  RadstatBucketList list;
+  for (size_t i = 0; i < buckets.size(); ++i) {
+    if (i == 0 || buckets[i].start != buckets[i - 1].stop) {
+      if (i > 0) list.bucketOf.push_back(-1);
+      list.texts.push_back(LocalDateTimeText(buckets[i].start));
+    }
+    list.bucketOf.push_back(static_cast<int>(i));
+    list.texts.push_back(LocalDateTimeText(buckets[i].stop));
+  }
+  return list;
+}
+
+int64_t wallClockSeconds(const std::string& text) {
+  using namespace std::chrono;
+  int y = 0;
+  unsigned mo = 0, d = 0, h = 0, mi = 0, s = 0;
+  // Every text here comes from LocalDateTimeText: a year 0000 to 9999 or the zero date.
+  if (text == kZeroDateTime || std::sscanf(text.c_str(), "%d-%u-%u %u:%u:%u", &y, &mo, &d, &h, &mi, &s) != 6) {
+    return wallClockSeconds("0000-01-01 00:00:00") - 1;
+  }
+  // The server's day count is the Gregorian calendar extended backwards, except that its year 0
+  // has no 29 February: that year counts as year 1 shifted back by 365 days.
+  const int64_t days = sys_days{year{y == 0 ? 1 : y} / month{mo} / day{d}}.time_since_epoch().count() -
+                       (y == 0 ? 365 : 0);
+  return days * 86400 + h * 3600 + mi * 60 + s;
+}
+
+RadstatStatement radstatSeriesStatement(bool update, bool byAuthType, const RadstatFilter& tail,
+                                        const RadstatBucketList& list) {
+  std::vector<int64_t> walls;
+  for (const std::string& t : list.texts) walls.push_back(wallClockSeconds(t));
+  // The rows to read: from the earliest start to the latest stop of the buckets that hold any.
+  size_t lowest = 0, highest = 0;
+  bool any = false;
+  for (size_t j = 0; j + 1 < walls.size(); ++j) {
+    if (list.bucketOf[j] < 0 || walls[j] >= walls[j + 1]) continue;
+    if (!any || walls[j] < walls[lowest]) lowest = j;
+    if (!any || walls[j + 1] > walls[highest]) highest = j + 1;
+    any = true;
+  }
+  if (!any) return {};
+
+  const IndexGuess guess = FitIndexGuess(walls);
+  // The guess is computed by the server from its own seconds of a date-time: the distance from
+  // a reference text (the first real date of the list) plus the distance from it to the origin.
+  size_t reference = 0;
+  while (list.texts[reference] == kZeroDateTime) ++reference;
+  std::vector<std::string> offsets;
+  for (int64_t d = -guess.drift; d <= guess.drift; ++d) offsets.push_back(absl::StrCat(d));
+
+  const char* column = update ? "user_update_date" : "create_date";
+  RadstatStatement statement;
+  statement.sql = absl::StrCat(
+      "select b.k, count(*)", byAuthType ? ", auth_type" : "",
+      " from radstat straight_join json_table(?, '$[*]' columns (d int path '$')) as o"
+      " straight_join (select k, s, lead(s) over (order by k) as e from json_table(?, '$[*]' columns (k for"
+      " ordinality, s varchar(19) path '$')) as t) as b"
+      " on b.k = greatest(least(((to_seconds(", column, ") - to_seconds(?) + ?) div ?) + 1, ?), 1) + o.d and ",
+      column, " >= b.s and ", column, " < b.e where ", byAuthType ? "auth_type IS NOT NULL and " : "", column,
+      " >= ? and ", column, " < ? ", tail.text, " group by b.k", byAuthType ? ", auth_type" : "");
+  statement.values = {absl::StrCat("[", absl::StrJoin(offsets, ","), "]"),
+                      JsonTexts(list.texts),
+                      list.texts[reference],
+                      walls[reference] - guess.origin,
+                      guess.width,
+                      guess.last,
+                      list.texts[lowest],
+                      list.texts[highest]};
+  statement.values.insert(statement.values.end(), tail.values.begin(), tail.values.end());
+  return statement;
 }
 
 std::string radstatRangeWhere(bool update, const std::string& tail) {

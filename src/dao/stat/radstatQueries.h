@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dao/stat/StatDao.h"
+#include "dao/utils/interval.h"
 #include "db/common/boundValue.h"
 #include "models/ssidType.h"
 
@@ -42,6 +43,39 @@ std::string registeredUsersCountQuery(bool update, const std::string& tail);
 //   "select count(*), auth_type from radstat where auth_type IS NOT NULL and create_date >= ?
 //    and create_date < ? " + tail + " group by auth_type"
 std::string authTypeCountQuery(bool update, const std::string& tail);
+
+// ---- The series in one statement.
+//
+// A bucket holds the rows whose date-time lies from its start text (included) to its stop text
+// (excluded), the texts being the local wall clock of its bounds. Around a clock change these
+// wall-clock ranges can be empty, reversed or overlapping, and a row then counts in every
+// bucket whose range holds it, as in the bucket's own query. The statement joins each row to
+// the buckets near an arithmetic guess of its position among the bounds and keeps the joins
+// whose range holds the row, so it counts exactly what the per-bucket queries count.
+
+// The bounds of the walk as texts, in walk order, each once where a bucket starts at the
+// previous one's stop. The range from texts[j] to texts[j + 1] is bucket bucketOf[j], or -1 for
+// a stretch between two buckets.
+struct RadstatBucketList {
+  std::vector<std::string> texts;
+  std::vector<int> bucketOf;
+};
+RadstatBucketList radstatBucketList(const std::vector<Bucket>& buckets);
+
+// The wall-clock seconds of a date-time text as MariaDB orders and subtracts them (TO_SECONDS
+// differs by a constant); "0000-00-00 00:00:00" sorts before every other text.
+int64_t wallClockSeconds(const std::string& text);
+
+// A statement with its values; empty `sql` when no bucket can hold a row.
+struct RadstatStatement {
+  std::string sql;
+  db::BoundValues values;
+};
+// One row per range of the list that holds rows: its number (1-based, texts[k - 1] to
+// texts[k]) and the count, or with `byAuthType` one row per range and non-NULL auth_type: number,
+// count, auth_type. `tail` follows the time condition as in the per-bucket queries.
+RadstatStatement radstatSeriesStatement(bool update, bool byAuthType, const RadstatFilter& tail,
+                                        const RadstatBucketList& list);
 
 // The WHERE text of the diagrams, a range [?, ?] with both ends included:
 //   "create_date between ? and ?" + tail

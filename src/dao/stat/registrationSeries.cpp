@@ -1,4 +1,6 @@
-// The registration series of RetrieveTimeStatistic: one query per bucket of the calendar walk.
+// The registration series of RetrieveTimeStatistic. The service asks one statement per series;
+// with perBucketSeries, one query per bucket of the calendar walk, the form the statement must
+// always agree with.
 #include <map>
 #include <optional>
 #include <string>
@@ -27,9 +29,9 @@ ItemGraphSingle Item(std::string name, double value) {
 // Walks [starttime, stoptime) and asks `bucket(start, stop)` for each bucket's items. A bucket
 // without a row makes the whole series empty: a count query that returns nothing has no
 // meaningful answer for any bucket.
-template <class Bucket>
-absl::StatusOr<std::vector<StatisticItemArray>> WalkBuckets(int64_t starttime, int64_t stoptime, int64_t step,
-                                                            const Bucket& bucket) {
+template <class BucketItemsOf>
+absl::StatusOr<std::vector<StatisticItemArray>> WalkPerBucket(int64_t starttime, int64_t stoptime, int64_t step,
+                                                              const BucketItemsOf& bucket) {
   std::vector<StatisticItemArray> series;
   while (starttime < stoptime) {
     const int64_t periodStop = normalizeInterval(starttime, stoptime, step);
@@ -63,20 +65,74 @@ struct AuthTypeOrder {
   }
 };
 
-absl::StatusOr<BucketItems> AuthTypeItems(const std::vector<db::mysql::Row>& rows) {
-  std::map<std::string, double, AuthTypeOrder> counts = {{"0", 0}, {"1", 0}, {"2", 0}, {"3", 0}, {"4", 0}};
-  for (const db::mysql::Row& row : rows) {
-    absl::StatusOr<double> count = row.Double(0);
-    if (!count.ok()) return count.status();
-    absl::StatusOr<std::optional<std::string>> type = row.Text(1);
-    if (!type.ok()) return type.status();
-    if (!type->has_value() || (*type)->empty()) continue;
-    counts[**type] = *count;
-  }
+using AuthTypeCounts = std::map<std::string, double, AuthTypeOrder>;
+
+AuthTypeCounts NoAuthTypes() { return {{"0", 0}, {"1", 0}, {"2", 0}, {"3", 0}, {"4", 0}}; }
+
+// Adds a row of a bucket's count and auth_type (from column `first` on): an empty type counts
+// nowhere.
+absl::Status AddAuthType(AuthTypeCounts& counts, const db::mysql::Row& row, size_t first) {
+  absl::StatusOr<double> count = row.Double(first);
+  if (!count.ok()) return count.status();
+  absl::StatusOr<std::optional<std::string>> type = row.Text(first + 1);
+  if (!type.ok()) return type.status();
+  if (type->has_value() && !(*type)->empty()) counts[**type] = *count;
+  return absl::OkStatus();
+}
+
+std::vector<ItemGraphSingle> AuthTypeItemList(const AuthTypeCounts& counts) {
   std::vector<ItemGraphSingle> items;
   items.reserve(counts.size());
-  for (auto& [name, count] : counts) items.push_back(Item(name, count));
-  return BucketItems(std::move(items));
+  for (const auto& [name, count] : counts) items.push_back(Item(name, count));
+  return items;
+}
+
+absl::StatusOr<BucketItems> AuthTypeItems(const std::vector<db::mysql::Row>& rows) {
+  AuthTypeCounts counts = NoAuthTypes();
+  for (const db::mysql::Row& row : rows) {
+    if (absl::Status added = AddAuthType(counts, row, 0); !added.ok()) return added;
+  }
+  return BucketItems(AuthTypeItemList(counts));
+}
+
+// The series of one statement's rows: column 0 numbers the range of `list` a row counts in;
+// `add` takes the row into its bucket's entry. Buckets without rows keep their first entry.
+template <class Entry, class Add, class Items>
+absl::StatusOr<std::vector<StatisticItemArray>> CollectSeries(const std::vector<Bucket>& buckets,
+                                                              const RadstatBucketList& list,
+                                                              const std::vector<db::mysql::Row>& rows,
+                                                              const Entry& first, const Add& add,
+                                                              const Items& itemsOf) {
+  std::vector<Entry> entries(buckets.size(), first);
+  for (const db::mysql::Row& row : rows) {
+    absl::StatusOr<int64_t> k = row.Int64(0);
+    if (!k.ok()) return k.status();
+    if (*k < 1 || static_cast<size_t>(*k) > list.bucketOf.size() || list.bucketOf[*k - 1] < 0) continue;
+    if (absl::Status added = add(entries[list.bucketOf[*k - 1]], row); !added.ok()) return added;
+  }
+  std::vector<StatisticItemArray> series(buckets.size());
+  for (size_t i = 0; i < buckets.size(); ++i) {
+    series[i].set_time(buckets[i].start);
+    for (ItemGraphSingle& item : itemsOf(entries[i])) *series[i].add_item() = std::move(item);
+  }
+  return series;
+}
+
+// Runs the one-statement form (no statement when no bucket can hold a row) and collects it.
+template <class Entry, class Add, class Items>
+absl::StatusOr<std::vector<StatisticItemArray>> OneStatementSeries(db::mysql::Pool& pool, int64_t starttime,
+                                                                   int64_t stoptime, int64_t step, bool update,
+                                                                   bool byAuthType, const RadstatFilter& tail,
+                                                                   const Entry& first, const Add& add,
+                                                                   const Items& itemsOf) {
+  const std::vector<Bucket> buckets = WalkBuckets(starttime, stoptime, step);
+  const RadstatBucketList list = radstatBucketList(buckets);
+  const RadstatStatement statement = radstatSeriesStatement(update, byAuthType, tail, list);
+  if (statement.sql.empty()) return CollectSeries(buckets, list, {}, first, add, itemsOf);
+  logging::Debug(statement.sql);
+  absl::StatusOr<std::vector<db::mysql::Row>> rows = pool.Query(statement.sql, statement.values);
+  if (!rows.ok()) return rows.status();
+  return CollectSeries(buckets, list, *rows, first, add, itemsOf);
 }
 
 }  // namespace
@@ -85,9 +141,20 @@ absl::StatusOr<std::vector<StatisticItemArray>> StatDao::GetTotalRadstatUsersTim
     int64_t starttime, int64_t stoptime, int64_t step, const std::string& apDomain, const std::string& nasIP,
     models::SsidType ssidtype, bool update) const {
   const RadstatFilter tail = radstatWhereTail(ssidtype, update, apDomain, nasIP);
+  if (!perBucketSeries) {
+    return OneStatementSeries(
+        *DB, starttime, stoptime, step, update, false, tail, 0.0,
+        [](double& count, const db::mysql::Row& row) -> absl::Status {
+          absl::StatusOr<double> c = row.Double(1);
+          if (!c.ok()) return c.status();
+          count = *c;
+          return absl::OkStatus();
+        },
+        [](double count) { return std::vector<ItemGraphSingle>{Item("", count)}; });
+  }
   const std::string sql = registeredUsersCountQuery(update, tail.text);
   logging::Debug(sql);
-  return WalkBuckets(starttime, stoptime, step, [&](int64_t start, int64_t stop) -> absl::StatusOr<BucketItems> {
+  return WalkPerBucket(starttime, stoptime, step, [&](int64_t start, int64_t stop) -> absl::StatusOr<BucketItems> {
     absl::StatusOr<std::optional<db::mysql::Row>> row = DB->QueryRow(sql, radstatTimeValues(start, stop, tail.values));
     if (!row.ok()) return row.status();
     if (!row->has_value()) return BucketItems();
@@ -101,9 +168,15 @@ absl::StatusOr<std::vector<StatisticItemArray>> StatDao::GetTotalAuthTypeTimeSta
     int64_t starttime, int64_t stoptime, int64_t step, const std::string& apDomain, models::SsidType ssidtype,
     bool update) const {
   const RadstatFilter tail = radstatWhereTail(ssidtype, update, apDomain, "");
+  if (!perBucketSeries) {
+    return OneStatementSeries(
+        *DB, starttime, stoptime, step, update, true, tail, NoAuthTypes(),
+        [](AuthTypeCounts& counts, const db::mysql::Row& row) { return AddAuthType(counts, row, 1); },
+        AuthTypeItemList);
+  }
   const std::string sql = authTypeCountQuery(update, tail.text);
   logging::Debug(sql);
-  return WalkBuckets(starttime, stoptime, step, [&](int64_t start, int64_t stop) -> absl::StatusOr<BucketItems> {
+  return WalkPerBucket(starttime, stoptime, step, [&](int64_t start, int64_t stop) -> absl::StatusOr<BucketItems> {
     absl::StatusOr<std::vector<db::mysql::Row>> rows = DB->Query(sql, radstatTimeValues(start, stop, tail.values));
     if (!rows.ok()) return rows.status();
     return AuthTypeItems(*rows);

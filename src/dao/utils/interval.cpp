@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <limits>
+#include <map>
 #include <optional>
 
 namespace dao {
@@ -66,7 +68,67 @@ int64_t NextAlignedStart(int64_t t, int64_t step) {
   return aligned > t ? aligned : later;
 }
 
+int64_t FloorDiv(int64_t a, int64_t b) {
+  const int64_t q = a / b;
+  return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+// The largest distance between the guess and the number of an interval, over the times of every
+// interval that holds any: the guess only grows with the time, so the ends decide.
+int64_t DriftOf(const IndexGuess& guess, const std::vector<int64_t>& points) {
+  int64_t drift = 0;
+  for (size_t j = 1; j < points.size(); ++j) {
+    if (points[j] <= points[j - 1]) continue;
+    const int64_t number = static_cast<int64_t>(j);
+    drift = std::max({drift, std::abs(number - guess.Guess(points[j - 1])),
+                      std::abs(number - guess.Guess(points[j] - 1))});
+  }
+  return drift;
+}
+
+// The width most intervals have: the step of a regular grid, whatever its cut first and last
+// buckets are.
+int64_t CommonWidth(const std::vector<int64_t>& points, const std::vector<int64_t>& numbers) {
+  std::map<int64_t, int64_t> counts;
+  for (int64_t n : numbers) ++counts[points[n] - points[n - 1]];
+  return std::max_element(counts.begin(), counts.end(),
+                          [](const auto& a, const auto& b) { return a.second < b.second; })
+      ->first;
+}
+
 }  // namespace
+
+int64_t IndexGuess::Guess(int64_t x) const { return std::clamp(FloorDiv(x - origin, width) + 1, int64_t{1}, last); }
+
+IndexGuess FitIndexGuess(const std::vector<int64_t>& points) {
+  IndexGuess best{.origin = points.front(), .width = 1, .last = std::max<int64_t>(1, points.size() - 1), .drift = 0};
+  std::vector<int64_t> numbers;  // of the intervals that hold a time
+  for (size_t j = 1; j < points.size(); ++j) {
+    if (points[j] > points[j - 1]) numbers.push_back(static_cast<int64_t>(j));
+  }
+  if (numbers.empty()) return best;
+
+  // Widths: the common one, and for calendar months and years, whose lengths differ, the mean
+  // distance between interval starts after the first (often cut) interval.
+  std::vector<int64_t> widths = {CommonWidth(points, numbers)};
+  if (numbers.size() > 2) {
+    const int64_t from = numbers[1], to = numbers.back();
+    const int64_t span = points[to - 1] - points[from - 1], count = to - from;
+    if (span > 0) widths.push_back((span + count / 2) / count);
+  }
+  best.drift = std::numeric_limits<int64_t>::max();
+  for (int64_t width : widths) {
+    // Origins that put the start of the first or the second interval on the grid.
+    for (size_t r = 0; r < std::min<size_t>(2, numbers.size()); ++r) {
+      IndexGuess guess = best;
+      guess.width = std::max<int64_t>(1, width);
+      guess.origin = points[numbers[r] - 1] - (numbers[r] - 1) * guess.width;
+      guess.drift = DriftOf(guess, points);
+      if (guess.drift < best.drift) best = guess;
+    }
+  }
+  return best;
+}
 
 int64_t getIntervalStart(int64_t start, int64_t step) {
   std::optional<std::tm> tm = LocalFields(start);

@@ -71,4 +71,27 @@ std::vector<Bucket> WalkBuckets(int64_t starttime, int64_t stoptime, int64_t ste
 // queries anything.
 int64_t CountBuckets(int64_t starttime, int64_t stoptime, int64_t step, int64_t limit);
 
+// An arithmetic guess of the interval a time lies in, for a statement that assigns every row
+// to its bucket without searching a list per row. Given the points p[0..m-1] (m >= 2) and the
+// intervals [p[j-1], p[j]) numbered j = 1..m-1, Guess(x) is within `drift` of the number of
+// every interval that holds x. On a regular grid (steps below a day, or days without a clock
+// change) the drift is 0: the guess is exact. Calendar months, years and clock changes make it
+// 1 or 2.
+struct IndexGuess {
+  int64_t origin = 0;
+  int64_t width = 1;  // >= 1
+  int64_t last = 1;   // the highest interval number, m - 1
+  int64_t drift = 0;
+
+  // clamp(floor((x - origin) / width) + 1, 1, last). Rounding toward zero instead of down
+  // gives the same result, as both only differ where the clamp lifts the guess to 1.
+  int64_t Guess(int64_t x) const;
+};
+
+// Chooses origin and width so that the drift is smallest. The points need not be sorted: an
+// interval whose end is not after its start holds no time and is not considered. Callers keep
+// the points far from the int64 limits (differences of two points must not overflow).
+// REQUIRES: points.size() >= 2.
+IndexGuess FitIndexGuess(const std::vector<int64_t>& points);
+
 }  // namespace dao
