@@ -53,3 +53,25 @@ daemon_stop() {
 summary_value() { # key, summary line
   sed -n "s/.* $1=\([^ ]*\).*/\1/p" <<< "$2"
 }
+
+# The users.d folder of the benchmark ClickHouse: a profile file there switches its query log.
+users_d="${DEV_DB_DIR:-$bench_root/.local/bench-databases}/clickhouse/users.d"
+
+# ClickHouse applies a profile when a connection opens: switch before the capture daemon starts.
+ch_query_log() { # 1 or 0
+  mkdir -p "$users_d"
+  if [ "$1" = 1 ]; then
+    echo '<yandex><profiles><default><log_queries>1</log_queries></default></profiles></yandex>' \
+      > "$users_d/bench_log_queries.xml"
+  else
+    rm -f "$users_d/bench_log_queries.xml"
+  fi
+  local i
+  for ((i = 0; i < 80; i++)); do
+    [ "$(clickhouse-client --host 127.0.0.1 --port "$ch_port" --user javauser --query \
+        "SELECT value FROM system.settings WHERE name = 'log_queries'")" = "$1" ] && return 0
+    sleep 0.25
+  done
+  echo "floor: ClickHouse did not take log_queries=$1 (users.d in $users_d)" >&2
+  return 1
+}

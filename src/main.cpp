@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "absl/strings/str_cat.h"
+#include "absl/synchronization/mutex.h"
 #include "buildVersion.h"
 #include "configuration/app/app.h"
 #include "logging/logging.h"
@@ -59,6 +60,9 @@ std::optional<std::string> ConfigPath(int argc, char** argv, int& exitCode) {
 
 int main(int argc, char** argv) {
   memory::KeepAllocatorThresholds();
+  // Debian's Abseil checks each lock of every absl::Mutex, gRPC's included, against a graph of
+  // the lock order seen so far: a debugging aid that costs CPU on every call.
+  absl::SetMutexDeadlockDetectionMode(absl::OnDeadlockCycle::kIgnore);
   int exitCode = 0;
   std::optional<std::string> configPath = ConfigPath(argc, argv, exitCode);
   if (!configPath) return exitCode;

@@ -73,7 +73,8 @@ RecordDescriptor Describe(ApplicationConfiguration& c) {
                              {"tcp://127.0.0.1:9003", "radius", "javauser", "-"}, kNoEnv)),
            Field("HTTPGatewayEnabled", &c.HTTPGatewayEnabled, Flag("false", "HTTPGatewayEnabled")),
            Field("GrpcHealthEnabled", &c.GrpcHealthEnabled, Flag("false", "GrpcHealthEnabled")),
-           Field("GracefulStopSeconds", &c.GracefulStopSeconds, Number("0", "GracefulStopSeconds"))}};
+           Field("GracefulStopSeconds", &c.GracefulStopSeconds, Number("0", "GracefulStopSeconds")),
+           Field("PerBucketSeries", &c.PerBucketSeries, Flag("false", "PerBucketSeries"))}};
 }
 
 RecordDescriptor Describe(LoggerConfiguration& c) {

@@ -36,6 +36,9 @@ struct ApplicationConfiguration {
   bool HTTPGatewayEnabled = false;  // HTTPPort: the JSON gateway, /metrics, /healthz, /readyz
   bool GrpcHealthEnabled = false;   // gRPC health service and server reflection
   int32_t GracefulStopSeconds = 0;  // > 0: SIGTERM and SIGINT let calls in flight finish
+  // The time series send one query per bucket instead of one statement per series: the same
+  // answers, many times the database work. For measuring the two forms side by side.
+  bool PerBucketSeries = false;
 };
 
 // Read with the file and the prefix "logs.".

@@ -48,7 +48,7 @@ struct AcctDao {
   std::shared_ptr<db::clickhouse::Pool> DB;
   // The time series send one statement per call that aggregates per bucket. True sends one
   // query per bucket instead: the plain form, kept as the reference the statement is tested
-  // against; the service never sets it.
+  // against, and set by the PerBucketSeries setting for benchmarks.
   bool perBucketSeries = false;
 
   // The row count followed by the sum of each column of `fields`, as exact integers. `where`

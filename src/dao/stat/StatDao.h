@@ -43,8 +43,8 @@ struct RadstatUsersTotal {
 struct StatDao {
   std::shared_ptr<db::mysql::Pool> DB;
   // The series send one statement per call that counts per bucket. True sends one query per
-  // bucket instead: the plain form, kept as the reference the statement is tested against; the
-  // service never sets it.
+  // bucket instead: the plain form, kept as the reference the statement is tested against, and
+  // set by the PerBucketSeries setting for benchmarks.
   bool perBucketSeries = false;
 
   // ---- Series: one point per bucket of the calendar walk (dao/utils/interval.h), each

@@ -92,6 +92,7 @@ Socket& Socket::operator=(Socket&& other) noexcept {
     if (fd_ >= 0) ::close(fd_);
     fd_ = other.fd_;
     other.fd_ = -1;
+    chunk_ = std::move(other.chunk_);
   }
   return *this;
 }
@@ -119,12 +120,13 @@ absl::Status Socket::WriteAll(std::string_view bytes, std::chrono::milliseconds 
 }
 
 absl::Status Socket::ReadSome(std::string& out, std::chrono::milliseconds timeout) {
+  if (!chunk_) chunk_ = std::make_unique_for_overwrite<char[]>(kReadChunk);
   while (true) {
-    size_t old = out.size();
-    out.resize(old + kReadChunk);
-    ssize_t n = ::recv(fd_, out.data() + old, kReadChunk, 0);
-    out.resize(old + (n > 0 ? static_cast<size_t>(n) : 0));
-    if (n > 0) return absl::OkStatus();
+    ssize_t n = ::recv(fd_, chunk_.get(), kReadChunk, 0);
+    if (n > 0) {
+      out.append(chunk_.get(), static_cast<size_t>(n));
+      return absl::OkStatus();
+    }
     if (n == 0) return absl::UnavailableError(text::Cat("read: ", kPeerGone));
     if (errno == EINTR) continue;
     if (errno != EAGAIN && errno != EWOULDBLOCK) return Errno("read", errno);

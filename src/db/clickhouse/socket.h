@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -21,7 +22,7 @@ class Socket {
   // Tries every address the host name resolves to, in order.
   static absl::StatusOr<Socket> Connect(const Endpoint& endpoint, std::chrono::milliseconds timeout);
 
-  Socket(Socket&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  Socket(Socket&& other) noexcept : fd_(other.fd_), chunk_(std::move(other.chunk_)) { other.fd_ = -1; }
   Socket& operator=(Socket&& other) noexcept;
   Socket(const Socket&) = delete;
   Socket& operator=(const Socket&) = delete;
@@ -37,6 +38,9 @@ class Socket {
  private:
   explicit Socket(int fd) : fd_(fd) {}
   int fd_ = -1;
+  // What one recv() takes, copied into the caller's buffer by the bytes received: growing that
+  // buffer by a whole chunk to receive into it would clear the chunk on every read and wait.
+  std::unique_ptr<char[]> chunk_;
 };
 
 // True for the I/O errors that mean the peer closed or reset the connection: end of stream,
