@@ -17,8 +17,9 @@ free_port() {
   return 1
 }
 
-build_project() { # build folder
+build_project() { # build folder [more cmake arguments]
   local build=$1
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  shift
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
   cmake --build "$build" -j "$(nproc)"
 }

@@ -9,6 +9,7 @@
 #include "absl/strings/str_split.h"
 #include "cli/namedParameters.h"
 #include "cli/timeText.h"
+#include "text/utf8.h"
 
 namespace zarvel::cli {
 namespace {
@@ -110,12 +111,16 @@ absl::Status SetTime(Message* m, const FieldDescriptor* f, const FieldFlag& flag
   return absl::OkStatus();
 }
 
+// Text fields of the schema carry UTF-8 only: the service would refuse the whole request.
+absl::Status NotUtf8(const FieldFlag& flag) { return Bad(flag, "is not UTF-8 text"); }
+
 absl::Status SetScalar(Message* m, const FieldDescriptor* f, const FieldFlag& flag) {
   if (IsTimeField(f)) return SetTime(m, f, flag);
   const Reflection* r = m->GetReflection();
   const std::string& v = flag.value;
   switch (f->cpp_type()) {
     case FieldDescriptor::CPPTYPE_STRING:
+      if (f->type() == FieldDescriptor::TYPE_STRING && !text::IsWellFormedUtf8(v)) return NotUtf8(flag);
       r->SetString(m, f, v);
       return absl::OkStatus();
     case FieldDescriptor::CPPTYPE_ENUM:
@@ -181,6 +186,7 @@ absl::Status AddParameter(std::string_view method, const FieldFlag& flag, Messag
     if (!seconds.ok()) return Bad(flag, std::string(seconds.status().message()));
     value = absl::StrCat(*seconds);
   }
+  if (!text::IsWellFormedUtf8(flag.value)) return NotUtf8(flag);
   Message* p = request->GetReflection()->AddMessage(request, list);
   const Descriptor* pd = p->GetDescriptor();
   p->GetReflection()->SetString(p, pd->FindFieldByName("name"), name);

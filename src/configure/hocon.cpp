@@ -1,5 +1,9 @@
 #include "configure/hocon.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <exception>
 #include <fstream>
 #include <sstream>
@@ -32,6 +36,31 @@ std::string PathSegment(absl::string_view segment) {
   return quoted + "\"";
 }
 
+// Debian's HOCON library dereferences a null pointer while it reports a key with an empty part
+// ("a..b = 1", "a. = 1"), which ends the whole process. A child process parses the text first,
+// so that such a file is refused with a reason instead. The check costs one fork, made once per
+// file read at start-up.
+absl::Status ParsesWithoutCrashing(const std::string& text) {
+  const pid_t child = ::fork();
+  if (child < 0) return absl::OkStatus();  // no check possible: the parse below still runs
+  if (child == 0) {
+    try {
+      hocon::config::parse_string(text)->resolve();
+    } catch (...) {
+    }
+    ::_exit(0);
+  }
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) return absl::OkStatus();
+  }
+  if (WIFSIGNALED(status)) {
+    return absl::InvalidArgumentError(absl::StrCat("the HOCON parser crashed on this text (signal ", WTERMSIG(status),
+                                                   "); look for a key with an empty part, such as \"a..b\""));
+  }
+  return absl::OkStatus();
+}
+
 }  // namespace
 
 absl::StatusOr<HoconDocument> HoconDocument::LoadFile(const std::string& path) {
@@ -48,6 +77,7 @@ absl::StatusOr<HoconDocument> HoconDocument::LoadFile(const std::string& path) {
 }
 
 absl::StatusOr<HoconDocument> HoconDocument::Parse(const std::string& text) {
+  if (absl::Status survives = ParsesWithoutCrashing(text); !survives.ok()) return survives;
   try {
     hocon::shared_config config = hocon::config::parse_string(text)->resolve();
     return HoconDocument(std::move(config));

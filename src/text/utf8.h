@@ -47,4 +47,14 @@ inline char32_t DecodeUtf8(std::string_view s, size_t len) {
   return cp;
 }
 
+// Whether the whole of `s` is well-formed UTF-8.
+inline bool IsWellFormedUtf8(std::string_view s) {
+  while (!s.empty()) {
+    const size_t len = Utf8SequenceLength(s);
+    if (len == 0) return false;
+    s.remove_prefix(len);
+  }
+  return true;
+}
+
 }  // namespace text

@@ -24,6 +24,17 @@ int PortFromEnv(const char* name, int fallback) {
 }  // namespace
 
 int ClickHousePort() { return PortFromEnv("ZARVEL_TEST_CH_PORT", 9003); }
+std::optional<int> ClickHouseShardPort() {
+  const int port = PortFromEnv("ZARVEL_TEST_CH_SHARD_PORT", 0);
+  if (port <= 0) return std::nullopt;
+  return port;
+}
+
+std::string DaemonClickHouseUrl() {
+  if (!ClickHouseShardPort()) return absl::StrCat("tcp://127.0.0.1:", ClickHousePort());
+  return absl::StrCat("tcp://127.0.0.1:", FreeLoopbackPort(), "?alt_hosts=127.0.0.1:", ClickHousePort());
+}
+
 int MySqlPort() { return PortFromEnv("ZARVEL_TEST_MYSQL_PORT", 3306); }
 std::string DatabaseHost() { return "127.0.0.1"; }
 std::string SourceDir() { return ZARVEL_SOURCE_DIR; }

@@ -3,12 +3,19 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace testsupport {
 
 // ZARVEL_TEST_CH_PORT (ClickHouse native port, default 9003).
 int ClickHousePort();
+// ZARVEL_TEST_CH_SHARD_PORT: when set, the tests' radacct is a Distributed table over two shards,
+// the server on ClickHousePort() and this one (cluster "zarvel_shards" of scripts/dev-databases).
+std::optional<int> ClickHouseShardPort();
+// The ClickHouse connection text a daemon under test is given: the server of the tests, and
+// with two shards, that server as the alternative host behind a first address that refuses.
+std::string DaemonClickHouseUrl();
 // ZARVEL_TEST_MYSQL_PORT (MariaDB port, default 3306).
 int MySqlPort();
 // The host both servers listen on: 127.0.0.1.

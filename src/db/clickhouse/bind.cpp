@@ -36,9 +36,17 @@ size_t SkipBlockComment(std::string_view sql, size_t pos) {
   return end == std::string_view::npos ? std::string_view::npos : end + 2;
 }
 
+// Appends a piece of the statement. ClickHouse reads two quotes in a row as one quote inside a
+// literal, so a literal that would touch the one before it ("??" bound to two texts, "'x'?")
+// is set apart by a blank; otherwise the two would read as one value.
+void AppendPiece(std::string_view piece, std::string& out) {
+  if (!piece.empty() && piece.front() == '\'' && !out.empty() && out.back() == '\'') out.push_back(' ');
+  out.append(piece);
+}
+
 void AppendValue(const BoundValue& value, std::string& out) {
   if (const auto* input = std::get_if<std::string>(&value)) {
-    out += QuoteText(*input);
+    AppendPiece(QuoteText(*input), out);
   } else if (const auto* i = std::get_if<int64_t>(&value)) {
     // A blank before a negative number keeps "x-?" from becoming the comment "x--5".
     if (*i < 0) out.push_back(' ');
@@ -95,7 +103,7 @@ absl::StatusOr<std::string> Bind(std::string_view sql, const BoundValues& values
       ++pos;
       continue;
     }
-    out.append(sql.substr(pos, end - pos));
+    AppendPiece(sql.substr(pos, end - pos), out);
     pos = end;
   }
   if (placeholders != values.size()) {

@@ -3,6 +3,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -19,6 +20,11 @@ namespace {
 // Servers reject a statement longer than this unless the query raises the limit; past it the
 // old servers also fall out of step with the client, so a long statement carries the setting.
 constexpr size_t kDefaultMaxQuerySize = 262144;
+// The limit a long statement raises it to. Not the statement's own length: over a Distributed
+// table each shard parses the query as the initiating server writes it out again, which can be
+// several times longer (a space after every comma, an aliased list written out at each use). The
+// limit only bounds what the parser reads; it allocates nothing.
+constexpr size_t kLongStatementLimit = size_t{1} << 30;
 
 const ClientIdentity& Identity() {
   static const ClientIdentity identity = [] {
@@ -44,7 +50,7 @@ Connection::Connection(Socket socket, Endpoint endpoint, const ConnectionOptions
       options_(options),
       in_([this](std::string& buffer) {
         size_t before = buffer.size();
-        absl::Status s = socket_.ReadSome(buffer, options_.read_timeout);
+        absl::Status s = socket_.ReadSome(buffer, Bound(options_.read_timeout));
         received_ += buffer.size() - before;
         return s;
       }) {}
@@ -54,8 +60,17 @@ absl::StatusOr<std::unique_ptr<Connection>> Connection::Open(const Endpoint& end
                                                              const ConnectionOptions& options) {
   CH_ASSIGN_OR_RETURN(Socket socket, Socket::Connect(endpoint, options.dial_timeout));
   std::unique_ptr<Connection> conn(new Connection(std::move(socket), endpoint, options));
-  CH_RETURN_IF_ERROR(conn->Handshake(settings));
-  return conn;
+  absl::Status s = conn->Handshake(settings);
+  if (s.ok()) return conn;
+  if (ServerErrorCode(s).has_value()) return s;
+  return absl::Status(s.code(), text::Cat(endpoint.host, ":", endpoint.port, ": handshake: ", s.message()));
+}
+
+std::chrono::milliseconds Connection::Bound(std::chrono::milliseconds usual) const {
+  if (!handshake_deadline_) return usual;
+  auto left = std::chrono::ceil<std::chrono::milliseconds>(*handshake_deadline_ -
+                                                            std::chrono::steady_clock::now());
+  return std::max(left, std::chrono::milliseconds(0));
 }
 
 absl::Status Connection::Fail(absl::Status status) {
@@ -69,7 +84,7 @@ absl::Status Connection::Send(const std::string& bytes) {
   if (broken_) return absl::FailedPreconditionError("clickhouse connection is broken");
   received_ = 0;
   failed_before_response_ = false;
-  absl::Status s = socket_.WriteAll(bytes, options_.write_timeout);
+  absl::Status s = socket_.WriteAll(bytes, Bound(options_.write_timeout));
   if (!s.ok()) return Fail(std::move(s));
   return absl::OkStatus();
 }
@@ -87,6 +102,8 @@ absl::Status Connection::Exchange(const std::string& request, ServerPacket expec
 }
 
 absl::Status Connection::Handshake(const Settings& settings) {
+  // The whole exchange, not each wait: a server that trickles bytes is no better than a silent one.
+  handshake_deadline_ = std::chrono::steady_clock::now() + options_.dial_timeout;
   std::string out;
   EncodeClientHello({.identity = Identity(),
                      .database = settings.database,
@@ -97,6 +114,7 @@ absl::Status Connection::Handshake(const Settings& settings) {
   absl::StatusOr<ServerHello> hello = DecodeServerHello(in_);
   if (!hello.ok()) return Fail(hello.status());
   server_ = std::move(*hello);
+  handshake_deadline_.reset();
   revision_ = revision::Effective(server_.revision);
   context_.server_timezone = server_.timezone;
   if (options_.debug && logging::Enabled(logging::Level::kDebug)) {
@@ -121,7 +139,7 @@ absl::Status Connection::Ping() {
 
 absl::StatusOr<Result> Connection::Query(std::string_view sql) {
   QueryPacket query{.identity = Identity(), .settings = {}, .sql = std::string(sql)};
-  if (sql.size() >= kDefaultMaxQuerySize) query.settings.push_back({"max_query_size", sql.size() + 1});
+  if (sql.size() >= kDefaultMaxQuerySize) query.settings.push_back({"max_query_size", kLongStatementLimit});
   std::string out;
   EncodeQuery(query, revision_, out);
   if (options_.debug && logging::Enabled(logging::Level::kDebug)) {

@@ -8,6 +8,7 @@
 // Not thread-safe: one thread at a time, which the pool guarantees.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,7 +26,10 @@ namespace db::clickhouse {
 
 class Connection {
  public:
-  // Connects to `endpoint` and completes the handshake with the credentials of `settings`.
+  // Connects to `endpoint` and completes the handshake with the credentials of `settings`. The
+  // connect and the handshake are each bounded by the dial time-out: a host that accepts
+  // connections and never answers must cost no more than one that drops them. Errors the server
+  // sent come back unchanged; any other names the host.
   static absl::StatusOr<std::unique_ptr<Connection>> Open(const Endpoint& endpoint,
                                                           const Settings& settings,
                                                           const ConnectionOptions& options);
@@ -51,6 +55,8 @@ class Connection {
   Connection(Socket socket, Endpoint endpoint, const ConnectionOptions& options);
 
   absl::Status Handshake(const Settings& settings);
+  // What a wait may take: `usual`, or during the handshake what is left of its time.
+  std::chrono::milliseconds Bound(std::chrono::milliseconds usual) const;
   absl::Status Send(const std::string& bytes);
   // Sends `request` and reads the type of the answer: a server exception or any packet but
   // `expected` is an error that breaks the connection. The answer's body is left unread.
@@ -65,6 +71,7 @@ class Connection {
   ServerHello server_;
   DecodeContext context_;
   uint64_t revision_ = 0;        // effective revision, after the handshake
+  std::optional<std::chrono::steady_clock::time_point> handshake_deadline_;
   uint64_t received_ = 0;        // bytes received since the current request was sent
   bool broken_ = false;
   bool failed_before_response_ = false;

@@ -1,26 +1,46 @@
 #include "db/clickhouse/pool.h"
 
 #include "db/clickhouse/bind.h"
+#include "db/clickhouse/hostHealth.h"
+#include "db/clickhouse/serverError.h"
 #include "db/clickhouse/statusMacros.h"
+#include "db/common/callScope.h"
 #include "logging/logging.h"
 
 namespace db::clickhouse {
 namespace {
 
-// Tries the main host, then each alternative in order. Only a host that does not answer sends
-// the attempt on to the next; a server that answers with an error (a wrong password, say) has
-// given the answer, and another replica would give the same.
-absl::StatusOr<std::unique_ptr<Connection>> OpenFirstAnswering(const Settings& settings,
-                                                               const ConnectionOptions& options) {
+// The hosts of one pool and what its connections have learnt about them.
+struct Hosts {
+  Hosts(ConnectionOptions o, HostBackoff backoff)
+      : options(std::move(o)), health(options.endpoints.size(), backoff) {}
+  const ConnectionOptions options;
+  HostHealth health;
+};
+
+// An error the server sent (a wrong password, say) is an answer, and another replica would give
+// the same one. Anything else, from a refused connection to a handshake that timed out or made
+// no sense, is the host's fault.
+bool HostFailed(const absl::Status& status) { return !ServerErrorCode(status).has_value(); }
+
+// Tries the hosts in the order their health gives, the main host first while it answers, and
+// returns the first connection or the first answer a server gave.
+absl::StatusOr<std::unique_ptr<Connection>> OpenFirstAnswering(const Settings& settings, Hosts& hosts) {
+  const std::vector<Endpoint>& endpoints = hosts.options.endpoints;
+  const bool several = endpoints.size() > 1;  // with one host there is nothing to switch to
   absl::Status last;
-  for (const Endpoint& endpoint : options.endpoints) {
-    absl::StatusOr<std::unique_ptr<Connection>> conn = Connection::Open(endpoint, settings, options);
-    if (conn.ok() || !(absl::IsUnavailable(conn.status()) || absl::IsDeadlineExceeded(conn.status()))) {
+  for (size_t i : hosts.health.Order(HostHealth::Clock::now())) {
+    const Endpoint& endpoint = endpoints[i];
+    absl::StatusOr<std::unique_ptr<Connection>> conn = Connection::Open(endpoint, settings, hosts.options);
+    if (conn.ok() || !HostFailed(conn.status())) {
+      if (hosts.health.Answered(i) && several) {
+        logging::Info("ClickHouse host answers again", {{"host", endpoint.host}, {"port", endpoint.port}});
+      }
       return conn;
     }
     last = conn.status();
-    if (options.endpoints.size() > 1) {
-      logging::Warning("ClickHouse host does not answer",
+    if (hosts.health.Failed(i, HostHealth::Clock::now()) && several) {
+      logging::Warning("ClickHouse host does not answer; new connections try the other hosts first",
                        {{"host", endpoint.host}, {"port", endpoint.port}, {"err", last}});
     }
   }
@@ -31,7 +51,8 @@ absl::StatusOr<std::unique_ptr<Connection>> OpenFirstAnswering(const Settings& s
 
 absl::StatusOr<std::shared_ptr<Pool>> Pool::Open(const Settings& settings) {
   CH_ASSIGN_OR_RETURN(ConnectionOptions options, ParseConnectionString(settings.connection_string));
-  auto factory = [settings, options]() { return OpenFirstAnswering(settings, options); };
+  auto hosts = std::make_shared<Hosts>(std::move(options), settings.host_backoff);
+  auto factory = [settings, hosts]() { return OpenFirstAnswering(settings, *hosts); };
   auto idle_check = [](Connection& conn) { return conn.IdleUsable(); };
   auto pool = ConnectionPool::Create(std::move(factory),
                                      {.max_idle = settings.max_idle, .idle_check = std::move(idle_check)});
@@ -58,6 +79,8 @@ absl::Status Pool::Ping() {
 }
 
 absl::StatusOr<Result> Pool::Query(std::string_view sql, const BoundValues& values) {
+  // Asked before a connection is taken or opened: a call nobody waits for costs no more work.
+  CH_RETURN_IF_ERROR(StillWanted());
   CH_ASSIGN_OR_RETURN(std::string bound, Bind(sql, values));
   return ObserveQuery(observer_.get(),
                       [&] { return Run([&bound](Connection& conn) { return conn.Query(bound); }); });

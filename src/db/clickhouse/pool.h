@@ -7,6 +7,10 @@
 // to have been closed by the server before it answered is repeated once on a new connection:
 // every query this service sends is a read, so repeating one is safe.
 //
+// New connections go to the first host of the connection text that answers. A host that did not
+// answer is remembered by the pool and tried after the others for a while (hostHealth.h), so
+// that a host that is down costs its time-out once, not on every new connection.
+//
 // Thread-safe. Results are complete when returned (see result.h) and own their data.
 #pragma once
 

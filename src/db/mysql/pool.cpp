@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "db/common/callScope.h"
 #include "db/common/pool.h"
 #include "db/mysql/connection.h"
 #include "logging/logging.h"
@@ -51,6 +52,8 @@ absl::Status Pool::Ping() {
 }
 
 absl::StatusOr<std::vector<Row>> Pool::Query(std::string_view sql, const BoundValues& values) {
+  // Asked before a connection is taken or opened: a call nobody waits for costs no more work.
+  if (absl::Status wanted = StillWanted(); !wanted.ok()) return wanted;
   return ObserveQuery(observer_.get(), [&] {
     return Run<absl::StatusOr<std::vector<Row>>>(
         [&](Connection& connection) { return connection.Query(sql, values); });

@@ -1,8 +1,11 @@
 #include "protocol/grpc/statisticsService.h"
 
+#include <chrono>
 #include <string>
 
 #include "absl/status/status.h"
+#include "db/common/callScope.h"
+#include "logging/logging.h"
 #include "protocol/grpc/callServer.h"
 #include "protocol/grpc/statisticsMethods.h"
 
@@ -11,6 +14,26 @@ namespace {
 
 constexpr char kUnmarshalError[] =
     "grpc: error unmarshalling request: cannot parse invalid wire-format data";
+
+// The caller still waits while it has not cancelled the call and its deadline has not passed.
+// gRPC marks a call cancelled at its deadline as well, so the deadline is asked first: the reason
+// logged is then the one the caller was given.
+db::CallScope::Check CallerStillWaits(const ::grpc::ServerContext& ctx) {
+  return [&ctx]() -> absl::Status {
+    if (std::chrono::system_clock::now() >= ctx.deadline()) return absl::DeadlineExceededError("call deadline passed");
+    if (ctx.IsCancelled()) return absl::CancelledError("call cancelled");
+    return absl::OkStatus();
+  };
+}
+
+// A call stopped because its caller had gone ends with the stop's code, whatever the operation
+// made of the refused query: the caller already has its own status, so this is only what the
+// log and the call counts show. Not an error of the service, hence info.
+::grpc::Status Abandoned(const char* name, const absl::Status& stopped) {
+  logging::Info("Call stopped before its next query: the caller no longer waits",
+                {{"method", name}, {"reason", stopped}});
+  return ::grpc::Status(static_cast<::grpc::StatusCode>(stopped.code()), std::string(stopped.message()));
+}
 
 // One call: decode, run, answer; counted when metrics are on.
 template <class Req, class Resp>
@@ -23,8 +46,9 @@ template <class Req, class Resp>
     call.Finish(StatusCodeName(::grpc::StatusCode::INTERNAL));
     return ::grpc::Status(::grpc::StatusCode::INTERNAL, kUnmarshalError);
   }
+  db::CallScope scope(CallerStillWaits(*ctx));
   absl::StatusOr<Resp> result = CallServer(server, method, name, ctx, request);
-  ::grpc::Status status = ToGrpcStatus(result.status());
+  ::grpc::Status status = scope.Stopped().ok() ? ToGrpcStatus(result.status()) : Abandoned(name, scope.Stopped());
   // A failed write means the caller has gone; there is no one left to tell.
   if (status.ok()) stream->Write(*result);
   call.Finish(StatusCodeName(status.error_code()));

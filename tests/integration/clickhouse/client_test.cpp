@@ -184,14 +184,6 @@ TEST(Credentials, ClearErrors) {
   }
 }
 
-TEST(Hosts, AltHostIsTriedWhenTheMainHostDoesNotAnswer) {
-  auto alt = MustOpen(chtest::At(chtest::Address(testsupport::FreeLoopbackPort()) +
-                                  "?alt_hosts=127.0.0.1:" + std::to_string(testsupport::ClickHousePort())));
-  EXPECT_TRUE(alt->Ping().ok());
-  auto none = MustOpen(chtest::At(chtest::Address(testsupport::FreeLoopbackPort())));
-  EXPECT_TRUE(absl::IsUnavailable(none->Ping())) << none->Ping();
-}
-
 // After each fault the pool must hand out only connections in step: the next queries on the
 // same pool return exactly their own markers.
 TEST(Faults, ConnectionAfterAFaultIsNeverReused) {

@@ -33,7 +33,7 @@ int ConnectLoopback(int port) {
 
 }  // namespace
 
-TcpGate::TcpGate(int upstream_port) : upstream_port_(upstream_port) {
+TcpGate::TcpGate(int upstream_port, Mode mode) : upstream_port_(upstream_port), mode_(mode) {
   listen_fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
@@ -65,6 +65,7 @@ TcpGate::~TcpGate() {
     ::close(link->client);
     ::close(link->server);
   }
+  for (int fd : silent_) ::close(fd);
 }
 
 void TcpGate::CutExistingOnNextRequest() {
@@ -76,6 +77,16 @@ void TcpGate::AcceptLoop() {
   while (!stopping_) {
     int client = ::accept(listen_fd_, nullptr, nullptr);
     if (client < 0) return;
+    if (Mode mode = mode_; mode != Mode::kRelay) {
+      ++accepted_;
+      std::lock_guard lock(mu_);
+      if (mode == Mode::kSilent) {
+        silent_.push_back(client);
+      } else {
+        ::close(client);
+      }
+      continue;
+    }
     int server = ConnectLoopback(upstream_port_);
     if (server < 0) {
       ::close(client);

@@ -138,6 +138,8 @@ TEST(RequestFlags, BadFlagsAreRefused) {
       {"GetTopActiveUsers", {"count", "4294967296"}, "expected an unsigned 32-bit integer"},
       {"GetTopActiveUsers", {"count", "1.5"}, "expected an unsigned 32-bit integer"},
       {"RetrieveAPDomainTimeStatistics", {"isNested", "yes"}, "expected true or false"},
+      {"RetrieveTodayTraffic", {"ssid", "Caf\xe9"}, "--ssid: is not UTF-8 text"},
+      {"GetRadiusCountValue", {"param", "client_type=\xc8"}, "--param: is not UTF-8 text"},
   };
   for (const Case& c : cases) {
     absl::Status s = BuildError(c.method, std::nullopt, {c.flag});

@@ -238,6 +238,14 @@ TEST(HoconDocument, SubstitutionsResolveFromTheEnvironment) {
   EXPECT_FALSE(HoconDocument::LoadFile("/nonexistent/zarvel.hocon").ok());
 }
 
+// The parser of Debian's HOCON library crashes on these; the process must not.
+TEST(HoconDocument, KeysWithAnEmptyPartAreRefused) {
+  for (const char* text : {"a..b = 1", "a. = 1", ".", "serviceConfiguration..ApplicationConfiguration.GrpcPort = 9070"}) {
+    absl::StatusOr<HoconDocument> doc = HoconDocument::Parse(text);
+    EXPECT_TRUE(absl::IsInvalidArgument(doc.status())) << text << ": " << doc.status();
+  }
+}
+
 TEST(CheckConfigFile, ModeBitsAndKinds) {
   char dirTemplate[] = "/tmp/zarvel-cfg-XXXXXX";
   ASSERT_NE(::mkdtemp(dirTemplate), nullptr);

@@ -51,7 +51,15 @@ std::unique_ptr<std::string> Burst(bool pin) {
   return pinned;
 }
 
+// AddressSanitizer brings its own allocator, which keeps freed blocks in quarantine on purpose.
+#ifdef ZARVEL_SANITIZE
+#define SKIP_UNDER_SANITIZER() GTEST_SKIP() << "glibc's allocator is replaced by the sanitizer's"
+#else
+#define SKIP_UNDER_SANITIZER() (void)0
+#endif
+
 TEST(Allocator, FreedTopOfAWorkerArenaGoesBackAtOnce) {
+  SKIP_UNDER_SANITIZER();
   memory::KeepAllocatorThresholds();
   const double before = ResidentMb();
   Burst(false);
@@ -59,6 +67,7 @@ TEST(Allocator, FreedTopOfAWorkerArenaGoesBackAtOnce) {
 }
 
 TEST(Allocator, FreedSpaceBelowABlockInUseGoesBackWhenReleased) {
+  SKIP_UNDER_SANITIZER();
   memory::KeepAllocatorThresholds();
   const double before = ResidentMb();
   std::unique_ptr<std::string> pinned = Burst(true);

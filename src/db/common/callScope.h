@@ -1,0 +1,52 @@
+// Whether the call being served on this thread is still wanted by anyone. A face of the service
+// opens a CallScope around each call with a check that knows whether the caller still waits for
+// the answer (it has not cancelled, its deadline has not passed); the pools ask StillWanted()
+// before each query, so a call whose caller has gone stops at its next query instead of running
+// the rest of its queries for nobody.
+//
+// Scopes belong to threads: a call runs on one thread from start to end and starts no tasks of
+// its own, so the pools find the call they work for without it being passed down through every
+// layer. A thread without a scope (start-up, command-line tools, background probes, tests) is
+// always wanted. Scopes nest: the innermost is current, and it is wanted only while every scope
+// around it is too.
+#pragma once
+
+#include <functional>
+
+#include "absl/status/status.h"
+
+namespace db {
+
+class CallScope {
+ public:
+  // OK while the call is wanted, else why not (CANCELLED, DEADLINE_EXCEEDED): the status the
+  // call then ends with. Asked on the scope's own thread, before each query; must be quick.
+  using Check = std::function<absl::Status()>;
+
+  // Makes this scope the calling thread's current one until it is destroyed. An empty check
+  // adds no condition of its own.
+  // REQUIRES: destroyed on the thread that made it, after the scopes made inside it (a local
+  // variable does both).
+  explicit CallScope(Check check);
+  ~CallScope();
+  CallScope(const CallScope&) = delete;
+  CallScope& operator=(const CallScope&) = delete;
+
+  // Why the call was stopped, or OK while it has not been. A call once unwanted stays so: the
+  // check is not asked again, and every later query is refused with the same status.
+  const absl::Status& Stopped() const { return stopped_; }
+
+ private:
+  friend absl::Status StillWanted();
+  absl::Status Ask();
+
+  const Check check_;
+  CallScope* const outer_;
+  absl::Status stopped_;
+};
+
+// OK when the calling thread has no scope or its call is still wanted; otherwise the status
+// that stopped the call. Thread-safe: each thread sees only its own scopes.
+absl::Status StillWanted();
+
+}  // namespace db
