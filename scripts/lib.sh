@@ -4,7 +4,9 @@
 free_port() {
   local p i taken
   for ((i = 0; i < 200; i++)); do
-    p=$((20000 + RANDOM % 40000))
+    # Below the kernel's range for outgoing connections (32768 and up), whose local ports a
+    # listener cannot take even when nothing listens there.
+    p=$((20000 + RANDOM % 12000))
     taken=0
     for q in "$@"; do [ "$p" = "$q" ] && taken=1; done
     [ "$taken" -eq 1 ] && continue
