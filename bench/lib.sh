@@ -75,3 +75,33 @@ ch_query_log() { # 1 or 0
   echo "floor: ClickHouse did not take log_queries=$1 (users.d in $users_d)" >&2
   return 1
 }
+
+# The statements the daemon sends, as the two servers log them: switched on before a capture
+# daemon starts, off after it stops, then read per time window.
+statement_logs_on() {
+  ch_query_log 1
+  my -e "SET GLOBAL log_output = 'TABLE'; SET GLOBAL general_log = 1; TRUNCATE TABLE mysql.general_log"
+}
+
+statement_logs_off() {
+  my -e "SET GLOBAL general_log = 0"
+  ch --query "SYSTEM FLUSH LOGS"
+  ch_query_log 0
+}
+
+# ClickHouse's statements from whole second T0 to T1, one a line: TabSeparated escapes what
+# clickhouse-benchmark unescapes.
+logged_clickhouse() { # t0, t1
+  ch --query "SELECT query FROM system.query_log
+              WHERE type = 2 AND user = 'javauser' AND query_start_time >= toDateTime($1)
+                AND event_time <= toDateTime($2) AND lower(query) LIKE 'select%'
+              ORDER BY event_time FORMAT TabSeparated"
+}
+
+# MariaDB's statements from T0 to T1 (seconds, fractions allowed), each ended by ";", one a line.
+logged_mariadb() { # t0, t1
+  my -N --raw -e "SELECT CONCAT(REPLACE(argument, '\n', ' '), ';') FROM mysql.general_log
+                  WHERE command_type IN ('Execute', 'Query') AND user_host LIKE 'javauser%'
+                    AND event_time BETWEEN FROM_UNIXTIME($1) AND FROM_UNIXTIME($2)
+                    AND argument LIKE 'select%' ORDER BY event_time"
+}
