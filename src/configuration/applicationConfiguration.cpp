@@ -74,7 +74,9 @@ RecordDescriptor Describe(ApplicationConfiguration& c) {
            Field("HTTPGatewayEnabled", &c.HTTPGatewayEnabled, Flag("false", "HTTPGatewayEnabled")),
            Field("GrpcHealthEnabled", &c.GrpcHealthEnabled, Flag("false", "GrpcHealthEnabled")),
            Field("GracefulStopSeconds", &c.GracefulStopSeconds, Number("0", "GracefulStopSeconds")),
-           Field("PerBucketSeries", &c.PerBucketSeries, Flag("false", "PerBucketSeries"))}};
+           Field("PerBucketSeries", &c.PerBucketSeries, Flag("false", "PerBucketSeries")),
+           Field("MySQLReadTimeoutSeconds", &c.MySQLReadTimeoutSeconds,
+                 Number("3600", "MySQLReadTimeoutSeconds"))}};
 }
 
 RecordDescriptor Describe(LoggerConfiguration& c) {

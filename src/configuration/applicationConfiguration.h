@@ -39,6 +39,9 @@ struct ApplicationConfiguration {
   // The time series send one query per bucket instead of one statement per series: the same
   // answers, many times the database work. For measuring the two forms side by side.
   bool PerBucketSeries = false;
+  // How long a MySQL query may wait for the server's answer before it fails with a time-out;
+  // values <= 0 keep the default, 3600.
+  int32_t MySQLReadTimeoutSeconds = 3600;
 };
 
 // Read with the file and the prefix "logs.".

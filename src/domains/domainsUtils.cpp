@@ -24,15 +24,38 @@ std::string Concat(std::initializer_list<std::string_view> parts) {
   return out;
 }
 
+bool IsLikeSpecial(char c) { return c == '%' || c == '_' || c == '\\'; }
+
 // "(F = ? or F like ?)": the reversed domain R and everything below it (R followed by ".%").
+// A "%" or "_" in a name is a character of that name, not a wildcard.
 Clause DomainAndBelow(const std::string& reversed, Column field) {
   const std::string_view f = field.name();
-  return Clause{Concat({"(", f, " = ? or ", f, " like ?)"}), {reversed, reversed + ".%"}};
+  return Clause{Concat({"(", f, " = ? or ", f, " like ?)"}), {reversed, EscapeLike(reversed) + ".%"}};
 }
 
 }  // namespace
 
 Clause AlwaysTrueClause() { return Clause{std::string(kAlwaysTrue), {}}; }
+
+std::string EscapeLike(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    if (IsLikeSpecial(c)) out.push_back('\\');
+    out.push_back(c);
+  }
+  return out;
+}
+
+std::string EscapeLikeBeforeReversal(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    out.push_back(c);
+    if (IsLikeSpecial(c)) out.push_back('\\');
+  }
+  return out;
+}
 
 std::string Reverse(std::string_view s) {
   std::vector<std::string_view> points;

@@ -35,6 +35,15 @@ Clause AlwaysTrueClause();
 // sequence counts as one U+FFFD, so the result is always valid UTF-8.
 std::string Reverse(std::string_view s);
 
+// `text` with a backslash before each LIKE wildcard ("%", "_") and before each backslash, so
+// that a pattern built around a name matches the name's characters literally. Both databases
+// read the backslash as LIKE's escape by default.
+std::string EscapeLike(std::string_view text);
+
+// The same for a pattern that the database reverses (reverseUTF8) before matching: the
+// backslash follows each character it escapes, so that it precedes it once reversed.
+std::string EscapeLikeBeforeReversal(std::string_view text);
+
 // True when `domain` begins with "." and holds no other "." ("." alone included; "" is false).
 bool IsRootWithDot(std::string_view domain);
 
@@ -43,8 +52,8 @@ bool IsRootDomain(std::string_view domain);
 
 // A complete condition on `field` for one domain, to stand after "where" or " and ":
 //  - "(1)" when `domain` is blank or a root written with a leading "." (".root", ".");
-//  - " (F = ? or F like ?) " with the reversed domain and that followed by ".%" when `domain`
-//    begins with ".": the domain and every domain below it;
+//  - " (F = ? or F like ?) " with the reversed domain and that, its wildcards escaped, followed
+//    by ".%" when `domain` begins with ".": the domain and every domain below it;
 //  - " (F = ?) " with the reversed domain otherwise: that one domain.
 // The domain is reversed untrimmed; only the blank test trims it.
 Clause GetNestedDomainClause(std::string_view domain, Column field);

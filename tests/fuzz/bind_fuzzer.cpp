@@ -125,6 +125,15 @@ db::BoundValue ReadValue(std::string_view field) {
   return std::string(field);
 }
 
+// Appends a piece that is not code. Two literals in a row are set apart by a blank: written
+// back to back, the server would read them as one literal holding a quote.
+void AppendQuoted(std::vector<Piece>& pieces, Piece piece) {
+  if (piece.kind == Piece::kText && !pieces.empty() && pieces.back().kind == Piece::kText) {
+    AppendOther(pieces, " ");
+  }
+  pieces.push_back(std::move(piece));
+}
+
 // The template's pieces with each placeholder replaced by what its value must read as.
 std::vector<Piece> Expected(const std::vector<Piece>& pieces, const db::BoundValues& values) {
   std::vector<Piece> out;
@@ -133,9 +142,9 @@ std::vector<Piece> Expected(const std::vector<Piece>& pieces, const db::BoundVal
     if (p.kind == Piece::kOther) {
       AppendOther(out, p.bytes);
     } else if (p.kind != Piece::kPlaceholder) {
-      out.push_back(p);
+      AppendQuoted(out, p);
     } else if (const auto* text = std::get_if<std::string>(&values[next])) {
-      out.push_back({Piece::kText, *text});
+      AppendQuoted(out, {Piece::kText, *text});
       ++next;
     } else {
       // A number joins the code around it; a negative one gets a blank so that a "-" before

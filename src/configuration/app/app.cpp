@@ -81,7 +81,7 @@ absl::Status Application::connectToClickHouse(const ApplicationConfiguration& co
 
 absl::Status Application::connectToMySQL(const ApplicationConfiguration& conf) {
   dao::SettingsDao settings{"mysql", conf.MySQLConfig.ConnectionString, conf.MySQLConfig.DBName,
-                            conf.MySQLConfig.Login, conf.MySQLConfig.Password};
+                            conf.MySQLConfig.Login, conf.MySQLConfig.Password, conf.MySQLReadTimeoutSeconds};
   absl::StatusOr<std::shared_ptr<db::mysql::Pool>> pool = settings.ConnectToMySQL();
   if (!pool.ok()) {
     logging::Error(absl::StrCat("Can't connect to MySQL: ", pool.status().message(), "\n"));

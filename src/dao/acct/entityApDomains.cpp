@@ -3,6 +3,7 @@
 #include "absl/strings/str_cat.h"
 #include "dao/acct/AcctDao.h"
 #include "dao/acct/entityRows.h"
+#include "domains/domainsUtils.h"
 #include "db/clickhouse/pool.h"
 #include "db/clickhouse/statusMacros.h"
 #include "logging/logging.h"
@@ -36,8 +37,9 @@ absl::StatusOr<ApDomainStat> getApDomainStat(db::clickhouse::Pool& db, const Dom
   if (domain != nullptr) stat.domain = domain->domain();
 
   db::BoundValues values{stat.domain};
-  // Reversed by the database, "%.name" becomes "eman.%": every sub-domain of the name.
-  if (isDomainNested) values.emplace_back(absl::StrCat("%.", stat.domain));
+  // Reversed by the database, "%.name" becomes "eman.%": every sub-domain of the name, whose
+  // own "%", "_" and backslashes are characters, not wildcards.
+  if (isDomainNested) values.emplace_back(absl::StrCat("%.", domains::EscapeLikeBeforeReversal(stat.domain)));
   values.insert(values.end(), params.begin(), params.end());
 
   absl::StatusOr<std::optional<db::clickhouse::Row>> row = db.QueryRow(query, values);

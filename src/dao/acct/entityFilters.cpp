@@ -45,9 +45,9 @@ AccountingFilter ssidGroupFilter(const std::string& domain, int64_t starttime, i
     conditions.Add("(1) ");
   } else if (isNestedName(cleared)) {
     // The database reverses both values: the name itself, and "%.name" as "eman.%", its
-    // sub-domains.
+    // sub-domains. An "_" or a backslash in the name is a character of it, not a wildcard.
     conditions.Add("(domain = reverseUTF8(?) or domain like reverseUTF8(?)) ", cleared.substr(1),
-                   absl::StrCat("%", cleared));
+                   absl::StrCat("%.", domains::EscapeLikeBeforeReversal(cleared.substr(1))));
   } else {
     conditions.Add("domain like reverseUTF8(?) ", questionMarksToUnderscores(cleared));
   }
@@ -83,7 +83,7 @@ AccountingFilter accountingListFilter(const std::string& username, const std::st
   if (!domain.empty() && !domains::IsRootWithDot(domain)) {
     if (isNestedName(domain)) {
       conditions.Add(" ( domain = reverseUTF8(?) or domain like reverseUTF8(?) ) ", domain.substr(1),
-                     absl::StrCat("%", domain));
+                     absl::StrCat("%.", domains::EscapeLikeBeforeReversal(domain.substr(1))));
     } else {
       conditions.Add(" (domain like reverseUTF8(?)) ", questionMarksToUnderscores(domain));
     }

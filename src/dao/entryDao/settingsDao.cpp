@@ -1,5 +1,7 @@
 #include "dao/entryDao/settingsDao.h"
 
+#include <chrono>
+
 namespace dao {
 
 absl::StatusOr<std::shared_ptr<db::clickhouse::Pool>> SettingsDao::ConnectToCH() const {
@@ -17,6 +19,7 @@ absl::StatusOr<std::shared_ptr<db::mysql::Pool>> SettingsDao::ConnectToMySQL() c
   settings.User = Username;
   settings.Password = Password;
   settings.Database = Database;
+  if (ReadTimeoutSeconds > 0) settings.ReadTimeout = std::chrono::seconds(ReadTimeoutSeconds);
   return db::mysql::Pool::Open(settings);
 }
 

@@ -5,6 +5,7 @@
 // what the address or the options say.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,7 @@ struct SettingsDao {
   std::string Database;
   std::string Username;
   std::string Password;  // never logged
+  int32_t ReadTimeoutSeconds = 0;  // MySQL only: > 0 replaces the client's read time-out
 
   // Opens the pool; connects to nothing yet (the caller pings it).
   absl::StatusOr<std::shared_ptr<db::clickhouse::Pool>> ConnectToCH() const;

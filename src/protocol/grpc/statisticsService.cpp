@@ -8,6 +8,7 @@
 #include "logging/logging.h"
 #include "protocol/grpc/callServer.h"
 #include "protocol/grpc/statisticsMethods.h"
+#include "protocol/grpc/statusMessage.h"
 
 namespace protocol::grpc {
 namespace {
@@ -62,7 +63,7 @@ template <class Req, class Resp>
   ::grpc::StatusCode code = ::grpc::StatusCode::UNKNOWN;
   if (status.code() == absl::StatusCode::kUnimplemented) code = ::grpc::StatusCode::UNIMPLEMENTED;
   if (status.code() == absl::StatusCode::kInvalidArgument) code = ::grpc::StatusCode::INVALID_ARGUMENT;
-  return ::grpc::Status(code, std::string(status.message()));
+  return ::grpc::Status(code, FitStatusMessage(std::string(status.message())));
 }
 
 std::string StatusCodeName(::grpc::StatusCode code) {

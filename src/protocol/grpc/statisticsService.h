@@ -19,7 +19,8 @@ namespace protocol::grpc {
 
 // OK stays OK; a method that is not served yet keeps UNIMPLEMENTED; a request refused before any
 // query (INVALID_ARGUMENT) keeps its code; every other error becomes UNKNOWN with the error's
-// text (never the code name). Database failures arrive here as UNKNOWN already.
+// text (never the code name), cut to fit the trailers (statusMessage.h). Database failures
+// arrive here as UNKNOWN already.
 ::grpc::Status ToGrpcStatus(const absl::Status& status);
 
 // The code's name as gRPC writes it: OK, INVALID_ARGUMENT, UNKNOWN...

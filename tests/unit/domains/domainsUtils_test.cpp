@@ -66,6 +66,26 @@ TEST(DomainPredicates, RootForms) {
   }
 }
 
+TEST(EscapeLike, BothOrders) {
+  struct Case {
+    std::string text, escaped, beforeReversal;
+  };
+  const Case cases[] = {
+      {"", "", ""},
+      {"plain.name", "plain.name", "plain.name"},
+      {"%", "\\%", "%\\"},
+      {"a_b%c\\d", "a\\_b\\%c\\\\d", "a_\\b%\\c\\\\d"},
+      {"?*[]'\"", "?*[]'\"", "?*[]'\""},  // neither database's LIKE reads these
+      {"д_ом", "д\\_ом", "д_\\ом"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(EscapeLike(c.text), c.escaped) << c.text;
+    EXPECT_EQ(EscapeLikeBeforeReversal(c.text), c.beforeReversal) << c.text;
+    // Reversed, the second form is the first form of the reversed text.
+    EXPECT_EQ(Reverse(EscapeLikeBeforeReversal(c.text)), EscapeLike(Reverse(c.text))) << c.text;
+  }
+}
+
 TEST(GetNestedDomainClause, Table) {
   const Clause all{"(1)", {}};
   const std::string one = " (domain = ?) ";
@@ -90,6 +110,8 @@ TEST(GetNestedDomainClause, Table) {
       {"o'hara.c\"ty", {one, {"yt\"c.arah'o"}}},
       {"x'); drop table radacct; --.y", {one, {"y.-- ;tccadar elbat pord ;)'x"}}},
       {".a\xFF.b", {below, {"b." + Fffd(1) + "a", "b." + Fffd(1) + "a.%"}}},
+      // Wildcards and backslashes of a name are its characters in the sub-domain pattern.
+      {".50%_off.b\\c", {below, {"c\\b.ffo_%05", "c\\\\b.ffo\\_\\%05.%"}}},
   };
   for (const Case& c : cases) {
     const Clause got = GetNestedDomainClause(c.domain, "domain");
