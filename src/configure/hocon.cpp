@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <exception>
 #include <fstream>
 #include <sstream>
@@ -44,6 +45,9 @@ absl::Status ParsesWithoutCrashing(const std::string& text) {
   const pid_t child = ::fork();
   if (child < 0) return absl::OkStatus();  // no check possible: the parse below still runs
   if (child == 0) {
+    // Die of the signal itself, not through whatever handlers the process installed (a crash
+    // reporter, a sanitizer), which may end the child with an ordinary exit status instead.
+    for (int sig : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) ::signal(sig, SIG_DFL);
     try {
       hocon::config::parse_string(text)->resolve();
     } catch (...) {
@@ -57,6 +61,11 @@ absl::Status ParsesWithoutCrashing(const std::string& text) {
   if (WIFSIGNALED(status)) {
     return absl::InvalidArgumentError(absl::StrCat("the HOCON parser crashed on this text (signal ", WTERMSIG(status),
                                                    "); look for a key with an empty part, such as \"a..b\""));
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    return absl::InvalidArgumentError(absl::StrCat("the HOCON parser failed on this text (exit status ",
+                                                   WEXITSTATUS(status), "); look for a key with an empty part, "
+                                                   "such as \"a..b\""));
   }
   return absl::OkStatus();
 }
