@@ -9,6 +9,7 @@
 // Input: one domain per line. The first line is also the single domain of the nested clause.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,9 +42,29 @@ void CheckReverse(std::string_view s) {
   if (IsUtf8(s)) Check(reversed.size() == s.size() && domains::Reverse(reversed) == s);
 }
 
-// The pair of values that selects a domain and everything below it.
+// What a LIKE pattern with no wildcard matches, read as both databases read it; nullopt when
+// a "%" or "_" stands unescaped or a backslash ends the pattern.
+std::optional<std::string> LiteralOf(std::string_view pattern) {
+  std::string out;
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    const char c = pattern[i];
+    if (c == '%' || c == '_') return std::nullopt;
+    if (c == '\\') {
+      if (++i == pattern.size()) return std::nullopt;
+      out.push_back(pattern[i]);
+    } else {
+      out.push_back(c);
+    }
+  }
+  return out;
+}
+
+// The pair of values that selects a domain and everything below it: the name, then a pattern
+// that matches the name's own characters literally, followed by ".%".
 void CheckAndBelow(const std::vector<std::string>& values, size_t at) {
-  Check(values[at + 1] == values[at] + ".%");
+  const std::string& pattern = values[at + 1];
+  Check(pattern.ends_with(".%"));
+  Check(LiteralOf(std::string_view(pattern).substr(0, pattern.size() - 2)) == values[at]);
 }
 
 // `where` is the WHERE text that holds the clause's text.
