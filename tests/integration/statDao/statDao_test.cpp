@@ -151,6 +151,30 @@ TEST_F(StatDaoTest, FiltersSelectTheSameRowsInSeriesBreakdownAndTotal) {
   }
 }
 
+// A "%", "_" or backslash in an access-point domain is a character of the name, also in the
+// pattern that selects the domains below it; decoys differ from a name where its wildcard is.
+TEST_F(StatDaoTest, WildcardsInADomainNameAreItsCharacters) {
+  const int64_t noon = kWed + 12 * kHour;
+  std::vector<RadstatRow> rows;
+  for (const char* apdomain : {"a_b.example", "sub.a_b.example", "axb.example", "sub.axb.example", "a%b.example",
+                               "sub.a%b.example", "a-long-b.example", "sub.a-long-b.example", "a\\b.example",
+                               "sub.a\\b.example", "a\\\\b.example"}) {
+    RadstatRow r = Created(noon);
+    r.apdomain = apdomain;
+    rows.push_back(r);
+  }
+  ASSERT_TRUE(db_->Insert(rows).ok());
+  const std::pair<const char*, int> cases[] = {
+      {".a_b.example", 2}, {".a%b.example", 2}, {".a\\b.example", 2}, {"a%b.example", 1}, {".example", 11},
+  };
+  for (const auto& [apDomain, want] : cases) {
+    SCOPED_TRACE(apDomain);
+    auto series = dao_.GetTotalRadstatUsersTimeStat(kWed, kWed + kDay, kDay, apDomain, "", models::kHotspot, false);
+    ASSERT_TRUE(series.ok()) << series.status();
+    EXPECT_EQ(ToPoints(*series), (Points{{kWed, {{"", want}}}}));
+  }
+}
+
 TEST_F(StatDaoTest, AuthTypeSeriesReportsTheFiveClassesAndEveryOtherNonEmptyType) {
   auto typed = [](int64_t created, int64_t updated, std::optional<std::string> type) {
     RadstatRow r = Created(created);
