@@ -90,34 +90,23 @@ statement_logs_off() {
 }
 
 # ClickHouse's statements from whole second T0 to T1, one a line: TabSeparated escapes what
-# clickhouse-benchmark unescapes.
-logged_clickhouse() { # t0, t1
-  ch --query "SELECT query FROM system.query_log
+# clickhouse-benchmark unescapes. With "by-connection", each line is led by the client port of
+# the connection that sent it and a tab: the statements of one connection, in the order they ended.
+logged_clickhouse() { # t0, t1 [by-connection]
+  local lead=""
+  [ "${3:-}" = by-connection ] && lead="port, "
+  ch --query "SELECT ${lead}query FROM system.query_log
               WHERE type = 2 AND user = 'javauser' AND query_start_time >= toDateTime($1)
                 AND event_time <= toDateTime($2) AND lower(query) LIKE 'select%'
               ORDER BY event_time FORMAT TabSeparated"
 }
 
-# The same, each line led by the client port of the connection that sent it and a tab: the
-# statements of one connection, in the order they ended.
-logged_clickhouse_by_connection() { # t0, t1
-  ch --query "SELECT port, query FROM system.query_log
-              WHERE type = 2 AND user = 'javauser' AND query_start_time >= toDateTime($1)
-                AND event_time <= toDateTime($2) AND lower(query) LIKE 'select%'
-              ORDER BY event_time FORMAT TabSeparated"
-}
-
-# MariaDB's statements from T0 to T1 (seconds, fractions allowed), each ended by ";", one a line.
-logged_mariadb() { # t0, t1
-  my -N --raw -e "SELECT CONCAT(REPLACE(argument, '\n', ' '), ';') FROM mysql.general_log
-                  WHERE command_type IN ('Execute', 'Query') AND user_host LIKE 'javauser%'
-                    AND event_time BETWEEN FROM_UNIXTIME($1) AND FROM_UNIXTIME($2)
-                    AND argument LIKE 'select%' ORDER BY event_time"
-}
-
-# The same, each line led by the connection's thread id and a tab.
-logged_mariadb_by_connection() { # t0, t1
-  my -N --raw -e "SELECT thread_id, CONCAT(REPLACE(argument, '\n', ' '), ';') FROM mysql.general_log
+# MariaDB's statements from T0 to T1 (seconds, fractions allowed), each ended by ";", one a line;
+# with "by-connection", each led by the connection's thread id and a tab.
+logged_mariadb() { # t0, t1 [by-connection]
+  local lead=""
+  [ "${3:-}" = by-connection ] && lead="thread_id, "
+  my -N --raw -e "SELECT ${lead}CONCAT(REPLACE(argument, '\n', ' '), ';') FROM mysql.general_log
                   WHERE command_type IN ('Execute', 'Query') AND user_host LIKE 'javauser%'
                     AND event_time BETWEEN FROM_UNIXTIME($1) AND FROM_UNIXTIME($2)
                     AND argument LIKE 'select%' ORDER BY event_time"

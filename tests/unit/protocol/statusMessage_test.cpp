@@ -18,15 +18,6 @@ size_t Sent(const std::string& s) {
   return n;
 }
 
-bool WellFormed(const std::string& s) {
-  for (size_t i = 0; i < s.size();) {
-    const size_t len = text::Utf8SequenceLength(std::string_view(s).substr(i));
-    if (len == 0) return false;
-    i += len;
-  }
-  return true;
-}
-
 TEST(FitStatusMessage, ShortMessagesStayWhole) {
   for (const std::string& m : {std::string(), std::string("code: 62, syntax error"),
                                std::string(kMaxStatusMessage, 'a'), std::string(kMaxStatusMessage / 3, '%')}) {
@@ -63,7 +54,7 @@ TEST(FitStatusMessage, LongMessagesAreCutAtACharacterWithinTheLimit) {
     ASSERT_TRUE(absl::EndsWith(cut, kCutMark)) << c.name;
     const std::string kept = cut.substr(0, cut.size() - std::string(kCutMark).size());
     EXPECT_TRUE(absl::StartsWith(c.message, kept)) << c.name;
-    EXPECT_TRUE(WellFormed(kept)) << c.name;
+    EXPECT_TRUE(text::IsWellFormedUtf8(kept)) << c.name;
   }
 }
 
