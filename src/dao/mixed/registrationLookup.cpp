@@ -1,7 +1,6 @@
 #include "dao/mixed/registrationLookup.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 #include "absl/strings/str_cat.h"
 #include "db/mysql/pool.h"
@@ -20,37 +19,27 @@ absl::StatusOr<std::string> textColumn(const db::mysql::Row& row, size_t i) {
   return text->value_or("");
 }
 
-// Hashes and compares users through pointers to their keys.
-struct KeyPointerHash {
-  size_t operator()(const Key* key) const { return KeyHash()(*key); }
-};
-struct KeyPointerEqual {
-  bool operator()(const Key* a, const Key* b) const { return *a == *b; }
-};
-
-absl::Status addRegistrations(const std::vector<db::mysql::Row>& rows, KeyForm form, Registrations& out) {
-  for (const db::mysql::Row& row : rows) {
+// radstat compares names by its collation (letter case, trailing blanks), so a row it returns may
+// spell a user in a way that matches no key in `form`; such a row is nobody's registration.
+absl::Status addRegistrations(const std::vector<db::mysql::Row>& found, const UserReturnRows& rows, KeyForm form,
+                              Registrations& out) {
+  for (const db::mysql::Row& row : found) {
     absl::StatusOr<std::string> username = textColumn(row, 0);
     if (!username.ok()) return username.status();
     absl::StatusOr<std::string> userdomain = textColumn(row, 1);
     if (!userdomain.ok()) return userdomain.status();
     absl::StatusOr<int64_t> created = row.Time(2);
-    out.Add(userKey(*username, *userdomain, form), created.ok() ? *created : kUnknownRegistrationTime);
+    const std::optional<uint32_t> user = rows.FindUser(userKey(*username, *userdomain, form));
+    if (user.has_value()) out.Add(*user, created.ok() ? *created : kUnknownRegistrationTime);
   }
   return absl::OkStatus();
 }
 
 }  // namespace
 
-void Registrations::Add(Key user, int64_t time) {
-  auto [it, inserted] = earliest_.try_emplace(std::move(user), time);
-  if (!inserted && time < it->second) it->second = time;
-}
-
-std::optional<int64_t> Registrations::Find(const Key& user) const {
-  auto it = earliest_.find(user);
-  if (it == earliest_.end()) return std::nullopt;
-  return it->second;
+void Registrations::Add(uint32_t user, int64_t time) {
+  std::optional<int64_t>& earliest = earliest_[user];
+  if (!earliest.has_value() || time < *earliest) earliest = time;
 }
 
 std::vector<std::span<const Key* const>> registrationChunks(std::span<const Key* const> users) {
@@ -75,26 +64,15 @@ RegistrationQuery registrationQuery(std::span<const Key* const> users) {
   return q;
 }
 
-std::vector<const Key*> distinctUsers(const std::vector<userReturnEntry>& entries) {
-  std::unordered_set<const Key*, KeyPointerHash, KeyPointerEqual> seen;
-  seen.reserve(entries.size());
-  std::vector<const Key*> users;
-  for (const userReturnEntry& e : entries) {
-    if (seen.insert(&e.user).second) users.push_back(&e.user);
-  }
-  return users;
-}
-
-absl::StatusOr<Registrations> lookupRegistrations(db::mysql::Pool& mysql,
-                                                  const std::vector<userReturnEntry>& entries, KeyForm form) {
-  Registrations registrations;
-  const std::vector<const Key*> users = distinctUsers(entries);
-  for (std::span<const Key* const> chunk : registrationChunks(users)) {
+absl::StatusOr<Registrations> lookupRegistrations(db::mysql::Pool& mysql, const UserReturnRows& rows,
+                                                  KeyForm form) {
+  Registrations registrations(rows.users().size());
+  for (std::span<const Key* const> chunk : registrationChunks(rows.users())) {
     const RegistrationQuery q = registrationQuery(chunk);
     logging::Debug(q.sql);
-    absl::StatusOr<std::vector<db::mysql::Row>> rows = mysql.Query(q.sql, q.values);
-    if (!rows.ok()) return rows.status();
-    if (absl::Status s = addRegistrations(*rows, form, registrations); !s.ok()) return s;
+    absl::StatusOr<std::vector<db::mysql::Row>> found = mysql.Query(q.sql, q.values);
+    if (!found.ok()) return found.status();
+    if (absl::Status s = addRegistrations(*found, rows, form, registrations); !s.ok()) return s;
   }
   return registrations;
 }

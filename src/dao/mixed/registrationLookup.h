@@ -7,12 +7,11 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "absl/status/statusor.h"
 #include "dao/mixed/userKey.h"
-#include "dao/mixed/userReturnQuery.h"
+#include "dao/mixed/userReturnRows.h"
 #include "db/common/boundValue.h"
 
 namespace db::mysql {
@@ -30,15 +29,16 @@ inline constexpr size_t kRegistrationChunk = 1000;
 // registered long ago.
 inline constexpr int64_t kUnknownRegistrationTime = -62135596800;
 
-// The earliest registration of each user found, in seconds since the epoch.
+// The earliest registration found for each user of one UserReturnRows, by the user's number.
 class Registrations {
  public:
+  explicit Registrations(size_t users = 0) : earliest_(users) {}
   // Keeps `time` when the user has none yet or an earlier one.
-  void Add(Key user, int64_t time);
-  std::optional<int64_t> Find(const Key& user) const;
+  void Add(uint32_t user, int64_t time);
+  std::optional<int64_t> Find(uint32_t user) const { return earliest_[user]; }
 
  private:
-  std::unordered_map<Key, int64_t, KeyHash> earliest_;
+  std::vector<std::optional<int64_t>> earliest_;
 };
 
 // One registration query: its text and the values of its placeholders.
@@ -53,17 +53,12 @@ std::vector<std::span<const Key* const>> registrationChunks(std::span<const Key*
 // The query that looks up one chunk of users. Pure.
 RegistrationQuery registrationQuery(std::span<const Key* const> users);
 
-// The distinct users of `entries`, in the order they first appear. The pointers point into
-// `entries`: a user-return result can hold a hundred thousand users, and copying each one's key
-// for the lookup would take more memory than the entries themselves. Pure.
-std::vector<const Key*> distinctUsers(const std::vector<userReturnEntry>& entries);
-
-// Looks up every distinct user of `entries`, keying the radstat rows in `form` (the form the
-// entries were keyed in), one chunk at a time so that only one query's values exist at once.
-// Sends no query when `entries` is empty. create_date is read as the wall clock of the
-// process's zone, as radstat keeps it. Fails with the client's error on a failed query or an
-// unreadable row, dropping what was found so far.
-absl::StatusOr<Registrations> lookupRegistrations(db::mysql::Pool& mysql,
-                                                  const std::vector<userReturnEntry>& entries, KeyForm form);
+// Looks up every user of `rows`, keying the radstat rows in `form` (the form the rows' users
+// were keyed in), one chunk at a time so that only one query's values exist at once. Sends no
+// query when there is no row. create_date is read as the wall clock of the process's zone, as
+// radstat keeps it. Fails with the client's error on a failed query or an unreadable row,
+// dropping what was found so far.
+absl::StatusOr<Registrations> lookupRegistrations(db::mysql::Pool& mysql, const UserReturnRows& rows,
+                                                  KeyForm form);
 
 }  // namespace dao

@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "absl/strings/str_cat.h"
 #include "dao/mixed/MixedDao.h"
@@ -25,9 +27,9 @@ absl::StatusOr<std::vector<ItemGraphSingle>> MixedDao::getAverageUserReturnByPer
   absl::StatusOr<UserReturns> r = loadUserReturns(*this, query, starttime, endtime, apDomain, "", ssidtype,
                                                   returnPeriodS, KeyForm::kNormalized);
   if (!r.ok()) return r.status();
-  std::map<int32_t, std::map<std::string, int64_t>> counter;  // slot -> date or hour -> returns
-  for (const userReturnEntry& e : r->entries) {
-    if (returns(e, r->registrations, returnPeriodS)) ++counter[e.intid][e.strid];
+  std::map<int32_t, std::map<uint32_t, int64_t>> counter;  // slot -> date or hour (numbered) -> returns
+  for (const userReturnEntry& e : r->rows.rows()) {
+    if (returns(e, r->registrations, returnPeriodS)) ++counter[e.intid][e.label];
   }
   std::vector<ItemGraphSingle> items;
   items.reserve(counter.size());
@@ -60,7 +62,7 @@ absl::StatusOr<std::vector<ItemGraphSingle>> MixedDao::GetUserReturnCountStat(in
   if (!r.ok()) return r.status();
   std::map<int, int64_t> counter;  // class -> users
   for (int c : kReturnCountClasses) counter[c] = 0;
-  for (const userReturnEntry& e : r->entries) {
+  for (const userReturnEntry& e : r->rows.rows()) {
     if (int c = returnCountClass(reducedCount(e, r->registrations, returnPeriodS)); c > 0) ++counter[c];
   }
   std::vector<ItemGraphSingle> items;
@@ -75,13 +77,17 @@ absl::StatusOr<std::vector<ItemGraphSingle>> MixedDao::GetTopTotalUserReturnByAp
   absl::StatusOr<UserReturns> r = loadUserReturns(*this, kGroupsByApDomain, starttime, endtime, apDomain, "",
                                                   ssidtype, returnPeriodS, KeyForm::kNormalized);
   if (!r.ok()) return r.status();
-  std::map<std::string, int64_t> counter;  // access-point domain -> returns
-  for (const userReturnEntry& e : r->entries) {
-    if (returns(e, r->registrations, returnPeriodS)) ++counter[e.strid];
+  std::vector<int64_t> perLabel(r->rows.labelCount());  // access-point domain (numbered) -> returns
+  for (const userReturnEntry& e : r->rows.rows()) {
+    if (returns(e, r->registrations, returnPeriodS)) ++perLabel[e.label];
+  }
+  std::map<std::string_view, int64_t> counter;  // the domains with returns, by name
+  for (uint32_t label = 0; label < perLabel.size(); ++label) {
+    if (perLabel[label] > 0) counter.emplace(r->rows.label(label), perLabel[label]);
   }
   std::vector<ItemGraphSingle> items;
   items.reserve(counter.size());
-  for (const auto& [domain, n] : counter) items.push_back(item(domain, static_cast<double>(n)));
+  for (const auto& [domain, n] : counter) items.push_back(item(std::string(domain), static_cast<double>(n)));
   // Stable over the name order of the map, so equal counts stay sorted by name.
   std::stable_sort(items.begin(), items.end(),
                    [](const ItemGraphSingle& a, const ItemGraphSingle& b) { return a.value() > b.value(); });

@@ -9,7 +9,8 @@ namespace dao {
 namespace {
 
 // Reads the columns that follow the first three, as the template selects them.
-absl::Status readExtraColumns(const db::clickhouse::Row& row, UserReturnColumns columns, userReturnEntry& e) {
+absl::Status readExtraColumns(const db::clickhouse::Row& row, UserReturnColumns columns, UserReturnRows& rows,
+                              userReturnEntry& e) {
   switch (columns) {
     case UserReturnColumns::kFirstStart:
       return absl::OkStatus();
@@ -22,7 +23,7 @@ absl::Status readExtraColumns(const db::clickhouse::Row& row, UserReturnColumns 
     case UserReturnColumns::kLabel: {
       absl::StatusOr<std::string> label = row.Text(3);
       if (!label.ok()) return label.status();
-      e.strid = *std::move(label);
+      e.label = rows.NumberLabel(*label);
       return absl::OkStatus();
     }
     case UserReturnColumns::kSlotAndLabel: {
@@ -32,15 +33,15 @@ absl::Status readExtraColumns(const db::clickhouse::Row& row, UserReturnColumns 
       absl::StatusOr<std::string> label = row.Text(4);
       if (!label.ok()) return label.status();
       e.intid = static_cast<int32_t>(*slot);
-      e.strid = *std::move(label);
+      e.label = rows.NumberLabel(*label);
       return absl::OkStatus();
     }
   }
   return absl::OkStatus();
 }
 
-absl::StatusOr<userReturnEntry> readEntry(const db::clickhouse::Row& row, UserReturnColumns columns,
-                                          KeyForm form) {
+absl::Status readEntry(const db::clickhouse::Row& row, UserReturnColumns columns, KeyForm form,
+                       UserReturnRows& rows) {
   absl::StatusOr<std::string> username = row.Text(0);
   if (!username.ok()) return username.status();
   absl::StatusOr<std::string> domain = row.Text(1);
@@ -50,10 +51,11 @@ absl::StatusOr<userReturnEntry> readEntry(const db::clickhouse::Row& row, UserRe
   absl::StatusOr<int64_t> firstStart = row.Time(2);
   if (!firstStart.ok()) return firstStart.status();
   userReturnEntry e;
-  e.user = userKey(*username, *domain, form);
   e.time = *firstStart;
-  if (absl::Status s = readExtraColumns(row, columns, e); !s.ok()) return s;
-  return e;
+  if (absl::Status s = readExtraColumns(row, columns, rows, e); !s.ok()) return s;
+  e.user = rows.NumberUser(userKey(*username, *domain, form));
+  rows.Add(e);
+  return absl::OkStatus();
 }
 
 }  // namespace
@@ -98,19 +100,21 @@ std::string userReturnSql(const UserReturnQuery& query, std::string_view where, 
   return sql;
 }
 
-absl::StatusOr<std::vector<userReturnEntry>> readUserReturns(db::clickhouse::Pool& ch, std::string_view sql,
-                                                             const UserReturnQuery& query,
-                                                             const db::BoundValues& values, KeyForm form) {
-  absl::StatusOr<db::clickhouse::Result> rows = ch.Query(sql, values);
-  if (!rows.ok()) return rows.status();
-  std::vector<userReturnEntry> entries;
-  entries.reserve(rows->RowCount());
-  for (const db::clickhouse::Row& row : *rows) {
-    absl::StatusOr<userReturnEntry> e = readEntry(row, query.columns, form);
-    if (!e.ok()) return e.status();
-    entries.push_back(*std::move(e));
-  }
-  return entries;
+absl::StatusOr<UserReturnRows> readUserReturns(db::clickhouse::Pool& ch, std::string_view sql,
+                                               const UserReturnQuery& query, const db::BoundValues& values,
+                                               KeyForm form) {
+  UserReturnRows rows;
+  absl::StatusOr<size_t> read =
+      ch.QueryBlocks(sql, values, [&](const std::shared_ptr<const db::clickhouse::Block>& block) {
+        for (size_t i = 0; i < block->rows; ++i) {
+          if (absl::Status s = readEntry(db::clickhouse::Row(block, i), query.columns, form, rows); !s.ok()) {
+            return s;
+          }
+        }
+        return absl::OkStatus();
+      });
+  if (!read.ok()) return read.status();
+  return rows;
 }
 
 }  // namespace dao

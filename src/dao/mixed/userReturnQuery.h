@@ -10,6 +10,7 @@
 
 #include "absl/status/statusor.h"
 #include "dao/mixed/userKey.h"
+#include "dao/mixed/userReturnRows.h"
 #include "db/common/boundValue.h"
 #include "models/ssidType.h"
 
@@ -18,15 +19,6 @@ class Pool;
 }
 
 namespace dao {
-
-// One row of a user-return query.
-struct userReturnEntry {
-  Key user;                // lower(username) and domain, in the key form the caller asked for
-  int64_t time = 0;        // first session start of the row's group, seconds since the epoch
-  int64_t count = 0;       // distinct period groups of the user (UserReturnColumns::kGroupCount)
-  int32_t intid = 0;       // weekday or hour of the group's first session (kSlotAndLabel)
-  std::string strid;       // date, hour or access-point domain of the row (kLabel, kSlotAndLabel)
-};
 
 // What a template selects after its first three columns (user name, domain, first start).
 enum class UserReturnColumns {
@@ -92,10 +84,11 @@ db::BoundValues sessionValues(int64_t from, int64_t to, const SessionFilter& fil
 // request values.
 std::string userReturnSql(const UserReturnQuery& query, std::string_view where, int64_t returnPeriodS);
 
-// Runs `sql` (made from `query`) and reads every row; users are keyed in `form`. Fails with the
-// client's error on a failed query or an unreadable row, dropping the rows read so far.
-absl::StatusOr<std::vector<userReturnEntry>> readUserReturns(db::clickhouse::Pool& ch, std::string_view sql,
-                                                             const UserReturnQuery& query,
-                                                             const db::BoundValues& values, KeyForm form);
+// Runs `sql` (made from `query`) and reads every row, block by block as the result arrives;
+// users are keyed in `form`. Fails with the client's error on a failed query or an unreadable
+// row, dropping the rows read so far.
+absl::StatusOr<UserReturnRows> readUserReturns(db::clickhouse::Pool& ch, std::string_view sql,
+                                               const UserReturnQuery& query, const db::BoundValues& values,
+                                               KeyForm form);
 
 }  // namespace dao

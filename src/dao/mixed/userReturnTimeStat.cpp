@@ -12,9 +12,9 @@ namespace dao {
 namespace {
 
 // The bucket's value: a registered user counts all its groups, an unregistered one all but one.
-int64_t bucketReturns(const std::vector<userReturnEntry>& entries, const Registrations& registrations) {
+int64_t bucketReturns(const UserReturnRows& rows, const Registrations& registrations) {
   int64_t sum = 0;
-  for (const userReturnEntry& e : entries) {
+  for (const userReturnEntry& e : rows.rows()) {
     sum += registrations.Find(e.user).has_value() ? e.count : e.count - 1;
   }
   return sum;
@@ -38,12 +38,12 @@ absl::StatusOr<std::vector<StatisticItemArray>> MixedDao::GetTotalUserReturnTime
   std::vector<StatisticItemArray> series;
   while (starttime < stoptime) {
     const int64_t periodStop = normalizeInterval(starttime, stoptime, step);
-    absl::StatusOr<std::vector<userReturnEntry>> entries = readUserReturns(
+    absl::StatusOr<UserReturnRows> rows = readUserReturns(
         *ChDB, sql, kGroupsPerUser, sessionValues(starttime, periodStop - 1, filter), KeyForm::kNormalized);
-    if (!entries.ok()) return entries.status();
-    absl::StatusOr<Registrations> registrations = lookupRegistrations(*MysqlDB, *entries, KeyForm::kNormalized);
+    if (!rows.ok()) return rows.status();
+    absl::StatusOr<Registrations> registrations = lookupRegistrations(*MysqlDB, *rows, KeyForm::kNormalized);
     if (!registrations.ok()) return registrations.status();
-    series.push_back(point(starttime, bucketReturns(*entries, *registrations)));
+    series.push_back(point(starttime, bucketReturns(*rows, *registrations)));
     starttime = periodStop;
   }
   return series;

@@ -1,6 +1,6 @@
 // The single figures about returning users.
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 #include "dao/mixed/MixedDao.h"
 #include "dao/mixed/userReturns.h"
@@ -15,7 +15,7 @@ absl::StatusOr<double> MixedDao::GetTotalUniqueUsersReturned(int64_t starttime, 
                                                   ssidtype, returnPeriodS, KeyForm::kNormalized);
   if (!r.ok()) return r.status();
   int64_t users = 0;
-  for (const userReturnEntry& e : r->entries) {
+  for (const userReturnEntry& e : r->rows.rows()) {
     if (returns(e, r->registrations, returnPeriodS)) ++users;
   }
   return static_cast<double>(users);
@@ -27,7 +27,7 @@ absl::StatusOr<double> MixedDao::GetTotalUserReturn(int64_t starttime, int64_t e
                                                   ssidtype, returnPeriodS, KeyForm::kNormalized);
   if (!r.ok()) return r.status();
   int64_t total = 0;
-  for (const userReturnEntry& e : r->entries) {
+  for (const userReturnEntry& e : r->rows.rows()) {
     const int64_t n = reducedCount(e, r->registrations, returnPeriodS);
     if (n > 0) total += n;
   }
@@ -40,15 +40,19 @@ absl::StatusOr<double> MixedDao::GetAverageUserReturnPerDay(int64_t starttime, i
   absl::StatusOr<UserReturns> r = loadUserReturns(*this, kGroupsByDate, starttime, endtime, apDomain, "", ssidtype,
                                                   returnPeriodS, KeyForm::kNormalized);
   if (!r.ok()) return r.status();
-  std::unordered_map<std::string, int64_t> counter;  // date -> returning groups
+  std::vector<bool> dated(r->rows.labelCount());  // dates with a returning group
+  int64_t dates = 0;
   int64_t total = 0;
-  for (const userReturnEntry& e : r->entries) {
+  for (const userReturnEntry& e : r->rows.rows()) {
     if (!returns(e, r->registrations, returnPeriodS)) continue;
-    ++counter[e.strid];
+    if (!dated[e.label]) {
+      dated[e.label] = true;
+      ++dates;
+    }
     ++total;
   }
-  if (counter.empty()) return 0.0;
-  return static_cast<double>(total) / static_cast<double>(counter.size());
+  if (dates == 0) return 0.0;
+  return static_cast<double>(total) / static_cast<double>(dates);
 }
 
 }  // namespace dao

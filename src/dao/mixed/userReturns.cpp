@@ -10,12 +10,12 @@ absl::StatusOr<UserReturns> loadUserReturns(const MixedDao& dao, const UserRetur
   const SessionFilter filter = sessionFilter(apDomain, nasIP, ssidtype);
   const std::string sql = userReturnSql(query, filter.where, returnPeriodS);
   logging::Debug(sql);
-  absl::StatusOr<std::vector<userReturnEntry>> entries =
+  absl::StatusOr<UserReturnRows> rows =
       readUserReturns(*dao.ChDB, sql, query, sessionValues(starttime, endtime, filter), form);
-  if (!entries.ok()) return entries.status();
-  absl::StatusOr<Registrations> registrations = lookupRegistrations(*dao.MysqlDB, *entries, form);
+  if (!rows.ok()) return rows.status();
+  absl::StatusOr<Registrations> registrations = lookupRegistrations(*dao.MysqlDB, *rows, form);
   if (!registrations.ok()) return registrations.status();
-  return UserReturns{*std::move(entries), *std::move(registrations)};
+  return UserReturns{*std::move(rows), *std::move(registrations)};
 }
 
 bool returns(const userReturnEntry& e, const Registrations& registrations, int64_t returnPeriodS) {

@@ -20,7 +20,7 @@
 namespace dao {
 
 struct UserReturns {
-  std::vector<userReturnEntry> entries;
+  UserReturnRows rows;
   Registrations registrations;
 };
 

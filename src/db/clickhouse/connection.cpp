@@ -137,7 +137,7 @@ absl::Status Connection::Ping() {
   return absl::OkStatus();
 }
 
-absl::StatusOr<Result> Connection::Query(std::string_view sql) {
+absl::Status Connection::SendQuery(std::string_view sql) {
   QueryPacket query{.identity = Identity(), .settings = {}, .sql = std::string(sql)};
   if (sql.size() >= kDefaultMaxQuerySize) query.settings.push_back({"max_query_size", kLongStatementLimit});
   std::string out;
@@ -145,15 +145,33 @@ absl::StatusOr<Result> Connection::Query(std::string_view sql) {
   if (options_.debug && logging::Enabled(logging::Level::kDebug)) {
     logging::Debug("ClickHouse query sent", {{"host", endpoint_.host}, {"bytes", out.size()}});
   }
-  CH_RETURN_IF_ERROR(Send(out));
-  absl::StatusOr<Result> result = ReadResponse(in_, context_);
-  if (!result.ok()) return Fail(result.status());
+  return Send(out);
+}
+
+absl::Status Connection::EndOfResult(size_t rows) {
   // Nothing may follow the end of a response; anything that does means the stream is out of step.
   if (in_.Buffered() != 0) return Fail(absl::DataLossError("bytes after the end of a result"));
   if (options_.debug && logging::Enabled(logging::Level::kDebug)) {
-    logging::Debug("ClickHouse result received", {{"host", endpoint_.host}, {"rows", result->RowCount()}});
+    logging::Debug("ClickHouse result received", {{"host", endpoint_.host}, {"rows", rows}});
   }
+  return absl::OkStatus();
+}
+
+absl::StatusOr<Result> Connection::Query(std::string_view sql) {
+  CH_RETURN_IF_ERROR(SendQuery(sql));
+  absl::StatusOr<Result> result = ReadResponse(in_, context_);
+  if (!result.ok()) return Fail(result.status());
+  CH_RETURN_IF_ERROR(EndOfResult(result->RowCount()));
   return result;
+}
+
+absl::StatusOr<size_t> Connection::Query(std::string_view sql, BlockHandler onBlock) {
+  CH_RETURN_IF_ERROR(SendQuery(sql));
+  absl::StatusOr<size_t> rows = ReadResponse(in_, context_, onBlock);
+  // A handler's error leaves the rest of the response unread, so it breaks the connection too.
+  if (!rows.ok()) return Fail(rows.status());
+  CH_RETURN_IF_ERROR(EndOfResult(*rows));
+  return rows;
 }
 
 }  // namespace db::clickhouse

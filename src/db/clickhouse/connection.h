@@ -17,6 +17,7 @@
 #include "absl/status/status.h"
 #include "absl/status/statusor.h"
 #include "db/clickhouse/packets.h"
+#include "db/clickhouse/response.h"
 #include "db/clickhouse/result.h"
 #include "db/clickhouse/settings.h"
 #include "db/clickhouse/socket.h"
@@ -39,6 +40,9 @@ class Connection {
   absl::Status Ping();
   // Runs one statement (already bound: see bind.h) and returns every row of its result.
   absl::StatusOr<Result> Query(std::string_view sql);
+  // Runs one statement and hands each block of its result to `onBlock` as it arrives (see
+  // response.h); returns the number of rows.
+  absl::StatusOr<size_t> Query(std::string_view sql, BlockHandler onBlock);
 
   bool Broken() const { return broken_; }
   // Whether an idle connection may be used: not broken, and the server has sent nothing since
@@ -58,6 +62,9 @@ class Connection {
   // What a wait may take: `usual`, or during the handshake what is left of its time.
   std::chrono::milliseconds Bound(std::chrono::milliseconds usual) const;
   absl::Status Send(const std::string& bytes);
+  absl::Status SendQuery(std::string_view sql);
+  // Checks that the response ended cleanly and logs it.
+  absl::Status EndOfResult(size_t rows);
   // Sends `request` and reads the type of the answer: a server exception or any packet but
   // `expected` is an error that breaks the connection. The answer's body is left unread.
   absl::Status Exchange(const std::string& request, ServerPacket expected);

@@ -86,6 +86,14 @@ absl::StatusOr<Result> Pool::Query(std::string_view sql, const BoundValues& valu
                       [&] { return Run([&bound](Connection& conn) { return conn.Query(bound); }); });
 }
 
+absl::StatusOr<size_t> Pool::QueryBlocks(std::string_view sql, const BoundValues& values, BlockHandler onBlock) {
+  CH_RETURN_IF_ERROR(StillWanted());
+  CH_ASSIGN_OR_RETURN(std::string bound, Bind(sql, values));
+  return ObserveQuery(observer_.get(), [&] {
+    return Run([&bound, onBlock](Connection& conn) { return conn.Query(bound, onBlock); });
+  });
+}
+
 absl::StatusOr<std::optional<Row>> Pool::QueryRow(std::string_view sql, const BoundValues& values) {
   CH_ASSIGN_OR_RETURN(Result result, Query(sql, values));
   return result.First();

@@ -11,7 +11,8 @@
 // answer is remembered by the pool and tried after the others for a while (hostHealth.h), so
 // that a host that is down costs its time-out once, not on every new connection.
 //
-// Thread-safe. Results are complete when returned (see result.h) and own their data.
+// Thread-safe. Results are complete when returned (see result.h) and own their data; QueryBlocks
+// streams them instead.
 #pragma once
 
 #include <memory>
@@ -21,6 +22,7 @@
 #include "absl/status/status.h"
 #include "absl/status/statusor.h"
 #include "db/clickhouse/connection.h"
+#include "db/clickhouse/response.h"
 #include "db/clickhouse/result.h"
 #include "db/clickhouse/settings.h"
 #include "db/common/boundValue.h"
@@ -37,6 +39,10 @@ class Pool {
   absl::Status Ping();
   // Binds `values` to the placeholders of `sql` (bind.h) and returns every row.
   absl::StatusOr<Result> Query(std::string_view sql, const BoundValues& values = {});
+  // The same query with its result handed to `onBlock` block by block (response.h) instead of
+  // kept: for results too large to hold whole. Returns the number of rows. The query is repeated
+  // on a new connection only where Query repeats it, before any block has arrived.
+  absl::StatusOr<size_t> QueryBlocks(std::string_view sql, const BoundValues& values, BlockHandler onBlock);
   // The first row, or nullopt when the result has none; the other rows are read and dropped.
   absl::StatusOr<std::optional<Row>> QueryRow(std::string_view sql, const BoundValues& values = {});
 

@@ -36,11 +36,14 @@ absl::Status UnexpectedPacket(uint64_t type, std::string_view during) {
       text::Cat("unexpected server packet ", type, " (", ServerPacketName(type), ") ", during));
 }
 
-absl::StatusOr<Result> ReadResponse(wire::Reader& in, const DecodeContext& context) {
+namespace {
+
+// Reads one response to its end, handing every Data block (the header included) to `onData`.
+absl::Status ReadPackets(wire::Reader& in, const DecodeContext& context,
+                         absl::FunctionRef<absl::Status(Block&&)> onData) {
   bool have_header = false;
   std::vector<std::string> names;
   std::vector<std::string> types;
-  std::vector<std::shared_ptr<const Block>> blocks;
   while (true) {
     CH_ASSIGN_OR_RETURN(uint64_t type, in.VarUInt("packet type"));
     switch (static_cast<ServerPacket>(type)) {
@@ -54,7 +57,7 @@ absl::StatusOr<Result> ReadResponse(wire::Reader& in, const DecodeContext& conte
         } else if (block.rows > 0 && (block.names != names || block.types != types)) {
           return absl::DataLossError("result block with columns unlike the first block");
         }
-        if (block.rows > 0) blocks.push_back(std::make_shared<const Block>(std::move(block)));
+        CH_RETURN_IF_ERROR(onData(std::move(block)));
         break;
       }
       case ServerPacket::kTotals:
@@ -72,13 +75,43 @@ absl::StatusOr<Result> ReadResponse(wire::Reader& in, const DecodeContext& conte
         CH_ASSIGN_OR_RETURN(std::vector<ServerException> chain, DecodeException(in));
         return ServerError(chain);
       }
-      case ServerPacket::kEndOfStream: {
-        return Result(std::move(names), std::move(types), std::move(blocks));
-      }
+      case ServerPacket::kEndOfStream:
+        return absl::OkStatus();
       default:
         return UnexpectedPacket(type, "in a query response");
     }
   }
+}
+
+}  // namespace
+
+absl::StatusOr<Result> ReadResponse(wire::Reader& in, const DecodeContext& context) {
+  bool have_header = false;
+  std::vector<std::string> names;
+  std::vector<std::string> types;
+  std::vector<std::shared_ptr<const Block>> blocks;
+  const absl::Status read = ReadPackets(in, context, [&](Block&& block) {
+    if (!have_header) {
+      have_header = true;
+      names = block.names;
+      types = block.types;
+    }
+    if (block.rows > 0) blocks.push_back(std::make_shared<const Block>(std::move(block)));
+    return absl::OkStatus();
+  });
+  if (!read.ok()) return read;
+  return Result(std::move(names), std::move(types), std::move(blocks));
+}
+
+absl::StatusOr<size_t> ReadResponse(wire::Reader& in, const DecodeContext& context, BlockHandler onBlock) {
+  size_t rows = 0;
+  const absl::Status read = ReadPackets(in, context, [&](Block&& block) {
+    if (block.rows == 0) return absl::OkStatus();
+    rows += block.rows;
+    return onBlock(std::make_shared<const Block>(std::move(block)));
+  });
+  if (!read.ok()) return read;
+  return rows;
 }
 
 }  // namespace db::clickhouse

@@ -99,6 +99,67 @@ TEST(Results, ManyBlocksArriveWholeAndInOrder) {
   EXPECT_EQ(r[123456].Text(1).value(), "123456");
 }
 
+// The streamed form hands over the same rows in the same order, a block at a time, and holds
+// none of them itself.
+TEST(Results, StreamedBlocksCarryEveryRowInOrder) {
+  auto pool = MustOpen(LocalSettings());
+  uint64_t expected = 0;
+  size_t blocks = 0;
+  absl::StatusOr<size_t> rows = pool->QueryBlocks(
+      "SELECT number, toString(number) FROM system.numbers LIMIT 250000 SETTINGS max_block_size = 1000", {},
+      [&](const std::shared_ptr<const Block>& block) {
+        ++blocks;
+        for (size_t i = 0; i < block->rows; ++i, ++expected) {
+          Row row(block, i);
+          if (row.UInt64(0).value() != expected || row.Text(1).value() != std::to_string(expected)) {
+            return absl::InternalError("row " + std::to_string(expected) + " out of order");
+          }
+        }
+        return absl::OkStatus();
+      });
+  ASSERT_TRUE(rows.ok()) << rows.status();
+  EXPECT_EQ(*rows, 250000u);
+  EXPECT_EQ(expected, 250000u);
+  EXPECT_GE(blocks, 250u);
+
+  // No row: the header alone reaches no handler.
+  absl::StatusOr<size_t> none = pool->QueryBlocks("SELECT 1 WHERE 0", {}, [](const std::shared_ptr<const Block>&) {
+    return absl::InternalError("no block expected");
+  });
+  ASSERT_TRUE(none.ok()) << none.status();
+  EXPECT_EQ(*none, 0u);
+}
+
+// A handler that gives up mid-result ends the call with its own error; the connection, left in
+// the middle of a response, is never handed out again, and a server error mid-stream arrives
+// as the server's text.
+TEST(Results, StreamStoppedByItsHandlerOrTheServerLeavesThePoolInStep) {
+  auto pool = MustOpen(LocalSettings());
+  ASSERT_TRUE(pool->Ping().ok());
+  size_t seen = 0;
+  absl::StatusOr<size_t> stopped = pool->QueryBlocks(
+      "SELECT number FROM system.numbers LIMIT 100000 SETTINGS max_block_size = 1000", {},
+      [&](const std::shared_ptr<const Block>& block) {
+        seen += block->rows;
+        return seen >= 3000 ? absl::CancelledError("enough") : absl::OkStatus();
+      });
+  EXPECT_TRUE(absl::IsCancelled(stopped.status())) << stopped.status();
+  EXPECT_EQ(seen, 3000u);
+
+  absl::StatusOr<size_t> failed = pool->QueryBlocks(
+      "SELECT throwIf(number = 70000) FROM system.numbers LIMIT 100000 SETTINGS max_block_size = 1000", {},
+      [](const std::shared_ptr<const Block>&) { return absl::OkStatus(); });
+  ASSERT_FALSE(failed.ok());
+  EXPECT_TRUE(ServerErrorCode(failed.status()).has_value()) << failed.status();
+
+  for (int i = 0; i < 3; ++i) {
+    const std::string marker = "after-" + std::to_string(i);
+    absl::StatusOr<std::optional<Row>> row = pool->QueryRow("SELECT ?", {marker});
+    ASSERT_TRUE(row.ok()) << row.status();
+    EXPECT_EQ((*row)->Text(0).value(), marker);
+  }
+}
+
 TEST(Errors, ServerExceptionTextArrivesUnchanged) {
   absl::StatusOr<Result> r = Pool().Query("SELECT nofunc()");
   ASSERT_FALSE(r.ok());

@@ -117,51 +117,71 @@ TEST(RegistrationChunks, ChunksOfAtMost1000UsersInOrder) {
   }
 }
 
-TEST(DistinctUsers, EachUserOnceInFirstSeenOrder) {
-  std::vector<userReturnEntry> entries(4);
-  entries[0].user = {"b", "d"};
-  entries[1].user = {"a", "d"};
-  entries[2].user = {"b", "d"};
-  entries[3].user = {"b", "e"};
-  // Pointers to the first entry of each user, so the keys are never copied.
-  EXPECT_EQ(distinctUsers(entries), (std::vector<const Key*>{&entries[0].user, &entries[1].user, &entries[3].user}));
+TEST(UserReturnRows, NumbersEachUserAndLabelOnceInFirstSeenOrder) {
+  UserReturnRows rows;
+  const Key seen[] = {{"b", "d"}, {"a", "d"}, {"b", "d"}, {"b", "e"}, {"a", "d"}};
+  std::vector<uint32_t> numbers;
+  for (const Key& k : seen) numbers.push_back(rows.NumberUser(k));
+  EXPECT_EQ(numbers, (std::vector<uint32_t>{0, 1, 0, 2, 1}));
+  ASSERT_EQ(rows.users().size(), 3u);
+  EXPECT_EQ(*rows.users()[0], (Key{"b", "d"}));
+  EXPECT_EQ(*rows.users()[1], (Key{"a", "d"}));
+  EXPECT_EQ(*rows.users()[2], (Key{"b", "e"}));
+  EXPECT_EQ(rows.FindUser({"b", "e"}), 2u);
+  EXPECT_EQ(rows.FindUser({"B", "e"}), std::nullopt);
+
+  // Labels longer than a short string, so that a view into a block is what is looked up.
+  const std::string longLabel = "ten.ifiw.htuos.3ytic.etis.roolf";
+  EXPECT_EQ(rows.NumberLabel("2026-12-01"), 0u);
+  EXPECT_EQ(rows.NumberLabel(longLabel), 1u);
+  EXPECT_EQ(rows.NumberLabel(std::string_view(longLabel).substr(0)), 1u);
+  EXPECT_EQ(rows.NumberLabel("2026-12-01"), 0u);
+  ASSERT_EQ(rows.labelCount(), 2u);
+  EXPECT_EQ(rows.label(1), longLabel);
+
+  // The users and labels stay where they are when the rows move (a call returns them by value).
+  const Key* first = rows.users()[0];
+  UserReturnRows moved = std::move(rows);
+  EXPECT_EQ(moved.users()[0], first);
+  EXPECT_EQ(moved.FindUser({"a", "d"}), 1u);
 }
 
 TEST(Registrations, KeepTheEarliest) {
-  Registrations r;
-  r.Add({"u", "d"}, 500);
-  r.Add({"u", "d"}, 100);
-  r.Add({"u", "d"}, 300);
-  EXPECT_EQ(r.Find({"u", "d"}), 100);
-  EXPECT_EQ(r.Find({"u", "e"}), std::nullopt);
+  Registrations r(2);
+  r.Add(0, 500);
+  r.Add(0, 100);
+  r.Add(0, 300);
+  EXPECT_EQ(r.Find(0), 100);
+  EXPECT_EQ(r.Find(1), std::nullopt);
 }
 
 TEST(GapTest, ReturnsFromExactlyOnePeriodAfterRegistration) {
-  Registrations r;
-  r.Add({"reg", "d"}, 1000);
-  r.Add({"old", "d"}, kUnknownRegistrationTime);
+  constexpr uint32_t kRegistered = 0, kLongAgo = 1, kNone = 2;
+  Registrations r(3);
+  r.Add(kRegistered, 1000);
+  r.Add(kLongAgo, kUnknownRegistrationTime);
   struct Case {
-    Key user;
+    uint32_t user;
     int64_t firstStart, period;
     bool returned;
     int64_t reduced;  // of 5 groups
   };
   const Case cases[] = {
-      {{"reg", "d"}, 1000 + 86400, 86400, true, 5},
-      {{"reg", "d"}, 1000 + 86399, 86400, false, 4},
-      {{"reg", "d"}, 1000, 0, true, 5},
-      {{"reg", "d"}, 999, 0, false, 4},
-      {{"reg", "d"}, 999, -1, true, 5},
-      {{"old", "d"}, 0, 86400, true, 5},
-      {{"none", "d"}, 1 << 30, 0, false, 4},
+      {kRegistered, 1000 + 86400, 86400, true, 5},
+      {kRegistered, 1000 + 86399, 86400, false, 4},
+      {kRegistered, 1000, 0, true, 5},
+      {kRegistered, 999, 0, false, 4},
+      {kRegistered, 999, -1, true, 5},
+      {kLongAgo, 0, 86400, true, 5},
+      {kNone, 1 << 30, 0, false, 4},
   };
   for (const Case& c : cases) {
     userReturnEntry e;
     e.user = c.user;
     e.time = c.firstStart;
     e.count = 5;
-    EXPECT_EQ(returns(e, r, c.period), c.returned) << c.user.U << " " << c.firstStart << " " << c.period;
-    EXPECT_EQ(reducedCount(e, r, c.period), c.reduced) << c.user.U << " " << c.firstStart << " " << c.period;
+    EXPECT_EQ(returns(e, r, c.period), c.returned) << c.user << " " << c.firstStart << " " << c.period;
+    EXPECT_EQ(reducedCount(e, r, c.period), c.reduced) << c.user << " " << c.firstStart << " " << c.period;
   }
 }
 

@@ -1,0 +1,68 @@
+// The rows of one user-return query, held compactly. A query over a month of a large network
+// returns millions of period groups of a few hundred thousand users, with a few thousand
+// distinct labels (dates, hours, access-point domains). Each user and each label is kept once
+// and a row refers to them by number, so a row costs a few dozen bytes, not the texts of its
+// user and label again. Not thread-safe; one call owns its rows.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "dao/mixed/userKey.h"
+
+namespace dao {
+
+// One row of a user-return query.
+struct userReturnEntry {
+  int64_t time = 0;    // first session start of the row's group, seconds since the epoch
+  int64_t count = 0;   // distinct period groups of the user (UserReturnColumns::kGroupCount)
+  uint32_t user = 0;   // the row's user (lower(username) and domain), numbered by UserReturnRows
+  uint32_t label = 0;  // the row's date, hour or access-point domain text, numbered the same way
+  int32_t intid = 0;   // weekday or hour of the group's first session (kSlotAndLabel)
+};
+
+class UserReturnRows {
+ public:
+  UserReturnRows() = default;
+  // Moving keeps the map's nodes, which users_ and labels_ point into; copying would not.
+  UserReturnRows(UserReturnRows&&) = default;
+  UserReturnRows& operator=(UserReturnRows&&) = default;
+  UserReturnRows(const UserReturnRows&) = delete;
+  UserReturnRows& operator=(const UserReturnRows&) = delete;
+
+  // The number of `user`, numbering it when it is new (in order: 0, 1, ...).
+  uint32_t NumberUser(Key user);
+  // The number of `label`, numbering it when it is new.
+  uint32_t NumberLabel(std::string_view label);
+  void Add(const userReturnEntry& row) { rows_.push_back(row); }
+
+  std::optional<uint32_t> FindUser(const Key& user) const;
+  // Every user once, by number: the order they first appeared in.
+  std::span<const Key* const> users() const { return users_; }
+  const std::string& label(uint32_t number) const { return *labels_[number]; }
+  size_t labelCount() const { return labels_.size(); }
+  // A deque: it grows without moving what it holds, so a large result never needs twice its
+  // size while it is read.
+  const std::deque<userReturnEntry>& rows() const { return rows_; }
+
+ private:
+  std::unordered_map<Key, uint32_t, KeyHash> userNumbers_;
+  std::vector<const Key*> users_;  // into userNumbers_
+  // Looked up by a view of the block's text, so that a known label costs no copy.
+  struct LabelHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view label) const { return std::hash<std::string_view>()(label); }
+  };
+  std::unordered_map<std::string, uint32_t, LabelHash, std::equal_to<>> labelNumbers_;
+  std::vector<const std::string*> labels_;  // into labelNumbers_
+  std::deque<userReturnEntry> rows_;
+};
+
+}  // namespace dao
