@@ -51,12 +51,19 @@ class NumberColumn final : public Column {
   absl::StatusOr<std::string> Text(size_t row) const override { return NumberText(values[row]); }
 };
 
+// The values one after another in one buffer, as they arrive: a result of a million short texts
+// then costs their bytes and an offset each, not a string object and an allocation each.
 class StringColumn final : public Column {
  public:
-  std::vector<std::string> values;
-  size_t size() const override { return values.size(); }
-  Cell Get(size_t row) const override { return std::string_view(values[row]); }
-  absl::StatusOr<std::string> Text(size_t row) const override { return values[row]; }
+  std::string chars;
+  std::vector<size_t> ends;  // where each value ends in `chars`
+  size_t size() const override { return ends.size(); }
+  std::string_view View(size_t row) const {
+    const size_t begin = row == 0 ? 0 : ends[row - 1];
+    return std::string_view(chars).substr(begin, ends[row] - begin);
+  }
+  Cell Get(size_t row) const override { return View(row); }
+  absl::StatusOr<std::string> Text(size_t row) const override { return std::string(View(row)); }
 };
 
 class DateColumn final : public Column {
@@ -193,12 +200,11 @@ absl::StatusOr<std::unique_ptr<Column>> ReadStrings(const ColumnType& type, uint
   auto column = std::make_unique<StringColumn>();
   for (uint64_t i = 0; i < rows; ++i) {
     if (type.kind == Kind::kFixedString) {
-      CH_ASSIGN_OR_RETURN(std::string value, in.Bytes(type.fixed_size, "fixed string value"));
-      column->values.push_back(std::move(value));
+      CH_RETURN_IF_ERROR(in.AppendBytes(type.fixed_size, "fixed string value", column->chars));
     } else {
-      CH_ASSIGN_OR_RETURN(std::string value, in.String("string value"));
-      column->values.push_back(std::move(value));
+      CH_RETURN_IF_ERROR(in.AppendString("string value", column->chars));
     }
+    column->ends.push_back(column->chars.size());
   }
   return column;
 }

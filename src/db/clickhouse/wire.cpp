@@ -40,8 +40,7 @@ absl::StatusOr<uint64_t> Reader::VarUInt(std::string_view what) {
   return absl::DataLossError(text::Cat("read ", what, ": varint longer than 10 bytes"));
 }
 
-absl::StatusOr<std::string> Reader::Bytes(uint64_t n, std::string_view what) {
-  std::string out;
+absl::Status Reader::AppendBytes(uint64_t n, std::string_view what, std::string& out) {
   constexpr uint64_t kChunk = 1 << 20;
   while (n > 0) {
     uint64_t take = std::min(n, kChunk);
@@ -51,16 +50,30 @@ absl::StatusOr<std::string> Reader::Bytes(uint64_t n, std::string_view what) {
     pos_ += take;
     n -= take;
   }
+  return absl::OkStatus();
+}
+
+absl::StatusOr<std::string> Reader::Bytes(uint64_t n, std::string_view what) {
+  std::string out;
+  absl::Status s = AppendBytes(n, what, out);
+  if (!s.ok()) return s;
   return out;
 }
 
-absl::StatusOr<std::string> Reader::String(std::string_view what) {
+absl::Status Reader::AppendString(std::string_view what, std::string& out) {
   absl::StatusOr<uint64_t> size = VarUInt(what);
   if (!size.ok()) return size.status();
   if (*size > kMaxStringSize) {
     return absl::DataLossError(text::Cat("read ", what, ": string length ", *size, " over limit"));
   }
-  return Bytes(*size, what);
+  return AppendBytes(*size, what, out);
+}
+
+absl::StatusOr<std::string> Reader::String(std::string_view what) {
+  std::string out;
+  absl::Status s = AppendString(what, out);
+  if (!s.ok()) return s;
+  return out;
 }
 
 void PutVarUInt(std::string& out, uint64_t value) {

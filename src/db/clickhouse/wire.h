@@ -68,6 +68,10 @@ class Reader {
 
   // `n` raw bytes.
   absl::StatusOr<std::string> Bytes(uint64_t n, std::string_view what);
+  // `n` raw bytes appended to `out`.
+  absl::Status AppendBytes(uint64_t n, std::string_view what, std::string& out);
+  // A length-prefixed string's bytes appended to `out`.
+  absl::Status AppendString(std::string_view what, std::string& out);
 
   // Bytes already received but not yet decoded.
   size_t Buffered() const { return buf_.size() - pos_; }
