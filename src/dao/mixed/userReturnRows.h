@@ -55,7 +55,7 @@ class UserReturnRows {
  private:
   std::unordered_map<Key, uint32_t, KeyHash> userNumbers_;
   std::vector<const Key*> users_;  // into userNumbers_
-  // Looked up by a view of the block's text, so that a known label costs no copy.
+  // Looked up by a view, so that a label already numbered is not copied again.
   struct LabelHash {
     using is_transparent = void;
     size_t operator()(std::string_view label) const { return std::hash<std::string_view>()(label); }
