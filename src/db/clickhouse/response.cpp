@@ -1,6 +1,7 @@
 #include "db/clickhouse/response.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,26 +39,28 @@ absl::Status UnexpectedPacket(uint64_t type, std::string_view during) {
 
 namespace {
 
-// Reads one response to its end, handing every Data block (the header included) to `onData`.
-absl::Status ReadPackets(wire::Reader& in, const DecodeContext& context,
-                         absl::FunctionRef<absl::Status(Block&&)> onData) {
-  bool have_header = false;
+// The column names and types of a result, from its first block.
+struct Header {
   std::vector<std::string> names;
   std::vector<std::string> types;
+};
+
+// Reads one response to its end, handing every block that holds rows to `onBlock`, and returns
+// the header.
+absl::StatusOr<Header> ReadPackets(wire::Reader& in, const DecodeContext& context, BlockHandler onBlock) {
+  std::optional<Header> header;
   while (true) {
     CH_ASSIGN_OR_RETURN(uint64_t type, in.VarUInt("packet type"));
     switch (static_cast<ServerPacket>(type)) {
       case ServerPacket::kData: {
         CH_ASSIGN_OR_RETURN(Block block, ReadBlock(in, context));
-        if (!have_header) {
+        if (!header.has_value()) {
           // The first block names the columns, even when no row follows.
-          have_header = true;
-          names = block.names;
-          types = block.types;
-        } else if (block.rows > 0 && (block.names != names || block.types != types)) {
+          header = Header{block.names, block.types};
+        } else if (block.rows > 0 && (block.names != header->names || block.types != header->types)) {
           return absl::DataLossError("result block with columns unlike the first block");
         }
-        CH_RETURN_IF_ERROR(onData(std::move(block)));
+        if (block.rows > 0) CH_RETURN_IF_ERROR(onBlock(std::make_shared<const Block>(std::move(block))));
         break;
       }
       case ServerPacket::kTotals:
@@ -76,7 +79,7 @@ absl::Status ReadPackets(wire::Reader& in, const DecodeContext& context,
         return ServerError(chain);
       }
       case ServerPacket::kEndOfStream:
-        return absl::OkStatus();
+        return header.value_or(Header{});
       default:
         return UnexpectedPacket(type, "in a query response");
     }
@@ -86,31 +89,22 @@ absl::Status ReadPackets(wire::Reader& in, const DecodeContext& context,
 }  // namespace
 
 absl::StatusOr<Result> ReadResponse(wire::Reader& in, const DecodeContext& context) {
-  bool have_header = false;
-  std::vector<std::string> names;
-  std::vector<std::string> types;
   std::vector<std::shared_ptr<const Block>> blocks;
-  const absl::Status read = ReadPackets(in, context, [&](Block&& block) {
-    if (!have_header) {
-      have_header = true;
-      names = block.names;
-      types = block.types;
-    }
-    if (block.rows > 0) blocks.push_back(std::make_shared<const Block>(std::move(block)));
+  absl::StatusOr<Header> header = ReadPackets(in, context, [&](const std::shared_ptr<const Block>& block) {
+    blocks.push_back(block);
     return absl::OkStatus();
   });
-  if (!read.ok()) return read;
-  return Result(std::move(names), std::move(types), std::move(blocks));
+  if (!header.ok()) return header.status();
+  return Result(std::move(header->names), std::move(header->types), std::move(blocks));
 }
 
 absl::StatusOr<size_t> ReadResponse(wire::Reader& in, const DecodeContext& context, BlockHandler onBlock) {
   size_t rows = 0;
-  const absl::Status read = ReadPackets(in, context, [&](Block&& block) {
-    if (block.rows == 0) return absl::OkStatus();
-    rows += block.rows;
-    return onBlock(std::make_shared<const Block>(std::move(block)));
+  absl::StatusOr<Header> header = ReadPackets(in, context, [&](const std::shared_ptr<const Block>& block) {
+    rows += block->rows;
+    return onBlock(block);
   });
-  if (!read.ok()) return read;
+  if (!header.ok()) return header.status();
   return rows;
 }
 
