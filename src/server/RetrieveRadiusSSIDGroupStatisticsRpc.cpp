@@ -34,7 +34,8 @@ absl::StatusOr<SsidStatisticResponse> Server::RetrieveRadiusSSIDGroupStatistics(
   absl::StatusOr<int64_t> total = AcctDao->GetSSIDGroupStatsTotalCount(req.domain(), req.timestart(), req.timeend());
   if (!total.ok()) {
     logging::Error("Couldn't get result", {{"err", total.status()}});
-    return total.status();
+    // UNKNOWN with the text, as every other data-access failure reaches the caller.
+    return absl::UnknownError(total.status().message());
   }
   SsidStatisticResponse response;
   for (const dao::ssidStat& stat : *items) *response.add_item() = ToSsidItem(stat);

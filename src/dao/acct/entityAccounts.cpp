@@ -1,7 +1,6 @@
 // Usage per user account (a lower-cased user name within a user domain): the totals and
 // devices of one account, and a sorted page of the accounts matching a pattern with their
 // number.
-#include "absl/strings/ascii.h"
 #include "absl/strings/str_cat.h"
 #include "dao/acct/AcctDao.h"
 #include "dao/acct/entityFilters.h"
@@ -9,6 +8,7 @@
 #include "db/clickhouse/pool.h"
 #include "db/clickhouse/statusMacros.h"
 #include "logging/logging.h"
+#include "text/unicodeText.h"
 
 namespace dao {
 namespace {
@@ -39,7 +39,7 @@ absl::StatusOr<AccountStat> ReadListedAccount(const db::clickhouse::Row& row) {
 AccountingFilter singleAccountFilter(const std::string& username, const std::string& domain, int64_t starttime,
                                      int64_t stoptime) {
   AccountingFilter filter{" where (lower(username) = ?) and (domain = reverseUTF8(?)) ",
-                          {absl::AsciiStrToLower(username), domain}};
+                          {text::LowerCase(username), domain}};
   if (starttime > 0) {
     filter.where += " and ( acctstarttime >= ? ) ";
     filter.values.emplace_back(starttime);

@@ -7,6 +7,7 @@
 #include "absl/strings/str_cat.h"
 #include "absl/strings/str_replace.h"
 #include "domains/domainsUtils.h"
+#include "text/unicodeText.h"
 
 namespace dao {
 namespace {
@@ -58,7 +59,7 @@ AccountingFilter ssidGroupFilter(const std::string& domain, int64_t starttime, i
 AccountingFilter buildAccountingListWhereCause(const std::string& username, const std::string& domain,
                                                int64_t starttime, int64_t stoptime) {
   Conditions conditions;
-  if (!username.empty()) conditions.Add("(lower(username) like ?) ", absl::AsciiStrToLower(username));
+  if (!username.empty()) conditions.Add("(lower(username) like ?) ", text::LowerCase(username));
   if (!domain.empty() && !domains::IsRootWithDot(domain)) {
     if (absl::StartsWith(domain, ".")) {
       // Reversed here, not by the database: ".a.b" gives "b.a." whose last "." is the marker.
@@ -78,7 +79,7 @@ AccountingFilter accountingListFilter(const std::string& username, const std::st
                                       int64_t starttime, int64_t stoptime) {
   Conditions conditions;
   if (!username.empty()) {
-    conditions.Add("(lower(username) like ? ) ", questionMarksToUnderscores(absl::AsciiStrToLower(username)));
+    conditions.Add("(lower(username) like ? ) ", questionMarksToUnderscores(text::LowerCase(username)));
   }
   if (!domain.empty() && !domains::IsRootWithDot(domain)) {
     if (isNestedName(domain)) {

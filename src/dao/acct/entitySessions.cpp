@@ -1,6 +1,5 @@
 // Individual accounting rows of a time window: a page ordered by start time, and on request
 // the number of rows the filter takes.
-#include "absl/strings/ascii.h"
 #include "absl/strings/str_cat.h"
 #include "dao/acct/AcctDao.h"
 #include "dao/acct/entityRows.h"
@@ -8,6 +7,7 @@
 #include "db/clickhouse/statusMacros.h"
 #include "domains/domainsUtils.h"
 #include "logging/logging.h"
+#include "text/unicodeText.h"
 
 namespace dao {
 namespace {
@@ -24,7 +24,7 @@ AccountingFilter sessionsFilter(const std::string& username, const std::string& 
   }
   if (!username.empty()) {
     filter.where += " and lower(username) = ? ";
-    filter.values.emplace_back(absl::AsciiStrToLower(username));
+    filter.values.emplace_back(text::LowerCase(username));
   }
   if (!userMac.empty()) {
     filter.where += " and callingstationid = ? ";

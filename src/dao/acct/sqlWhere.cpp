@@ -3,16 +3,10 @@
 #include <initializer_list>
 #include <utility>
 
+#include "text/unicodeText.h"
+
 namespace dao {
 namespace {
-
-std::string LowerAscii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
 
 struct Filter {
   std::string_view fragment;
@@ -25,7 +19,7 @@ std::string appendSQLWhere(db::BoundValues& values, std::string_view username,
                            std::string_view domain, std::string_view ssid, std::string_view nasIP,
                            std::string_view apDomain) {
   const std::initializer_list<Filter> filters = {
-      {" and lower(username) like ? ", LowerAscii(username)},
+      {" and lower(username) like ? ", text::LowerCase(username)},
       {" and domain = reverseUTF8(?) ", std::string(domain)},
       {" and acctssid = ? ", std::string(ssid)},
       {" and nasipaddress like ? ", std::string(nasIP)},

@@ -11,7 +11,7 @@ namespace dao {
 
 // For each non-empty argument, in this order, appends a condition to the returned text and its
 // value to `values`:
-//   username  " and lower(username) like ? "            username in lower case (ASCII letters)
+//   username  " and lower(username) like ? "            username in lower case (Unicode)
 //   domain    " and domain = reverseUTF8(?) "            domain as given
 //   ssid      " and acctssid = ? "                       ssid as given
 //   nasIP     " and nasipaddress like ? "                nasIP as given
@@ -19,9 +19,9 @@ namespace dao {
 // The text is empty when every argument is; otherwise it begins with " and ", to follow a
 // condition. The user name and NAS address are LIKE patterns: "%" and "_" in them are wildcards.
 //
-// Only ASCII letters of the user name are lowered because ClickHouse's lower() on the column
-// side lowers only those: lowering "Иван" to "иван" here would stop it from matching a stored
-// "Иван". Switch both sides to lowerUTF8 together, or neither.
+// The user name is lowered by Unicode (text/unicodeText.h), so "ИВАН" finds the "иван" that
+// radacct stores: radacct keeps user names in lower case, and ClickHouse's lower() on the
+// column side, which lowers ASCII letters only, is there for the rows that do not.
 std::string appendSQLWhere(db::BoundValues& values, std::string_view username,
                            std::string_view domain, std::string_view ssid, std::string_view nasIP,
                            std::string_view apDomain);

@@ -2,20 +2,14 @@
 
 #include <functional>
 
-#include "absl/strings/ascii.h"
 #include "boost/container_hash/hash.hpp"
+#include "text/unicodeText.h"
 
 namespace dao {
 namespace {
 
-// `s` without surrounding ASCII white space, ASCII letters lowered.
-std::string trimmedLower(std::string_view s) {
-  while (!s.empty() && absl::ascii_isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && absl::ascii_isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-  std::string out(s);
-  absl::AsciiStrToLower(&out);
-  return out;
-}
+// `s` without surrounding Unicode white space, lowered by Unicode.
+std::string trimmedLower(std::string_view s) { return text::LowerCase(text::TrimWhiteSpace(s)); }
 
 }  // namespace
 

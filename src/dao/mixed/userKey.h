@@ -24,9 +24,10 @@ struct KeyHash {
 
 // How the two databases' spellings of a user are compared.
 enum class KeyForm {
-  // Both parts with surrounding white space removed and ASCII letters lowered: the same user
-  // whatever blanks and letter case a registration was stored with. ASCII only, because the
-  // ClickHouse side lowers names with lower(), which lowers nothing else.
+  // Both parts with surrounding white space removed and lowered, by Unicode
+  // (text/unicodeText.h): the same user whatever blanks and letter case a registration was
+  // stored with, in any script. The ClickHouse side's lower() lowers ASCII letters only, and
+  // radacct keeps names in lower case anyway; this lowers the rest.
   kNormalized,
   // Both parts exactly as the databases return them.
   kExact,

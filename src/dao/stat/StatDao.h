@@ -44,13 +44,15 @@ struct StatDao {
   std::shared_ptr<db::mysql::Pool> DB;
   // The series send one statement per call that counts per bucket. True sends one query per
   // bucket instead: the plain form, kept as the reference the statement is tested against, and
-  // set by the PerBucketSeries setting for benchmarks.
+  // set by the PerBucketSeries setting for benchmarks. The statement uses JSON_TABLE and window
+  // functions: on a server without them (DB->SupportsJsonTable() false: MySQL before 8.0.4,
+  // MariaDB before 10.6) the series take the per-bucket form whatever this says.
   bool perBucketSeries = false;
 
   // ---- Series: one point per bucket of the calendar walk (dao/utils/interval.h), each
   // counting the half-open bucket [start, stop) of local wall-clock texts. Empty, with no query,
   // when `starttime` is not before `stoptime`; one statement otherwise (none when no bucket can
-  // hold a row), answering what the per-bucket queries answer. REQUIRES: IsWalkableStep(step)
+  // hold a row), answering what the per-bucket queries answer; those queries on older servers. REQUIRES: IsWalkableStep(step)
   // for a meaningful series (the walk still ends for any step).
 
   // Registrations (or updates) per bucket: one item with an empty name. Empty `apDomain` or
@@ -86,6 +88,10 @@ struct StatDao {
                                                            const std::string& nasIP,
                                                            RadstatGroupColumn groupBy,
                                                            models::SsidType ssidtype, bool update) const;
+
+ private:
+  // Whether the series send their one statement rather than one query per bucket.
+  bool OneStatement() const;
 };
 
 }  // namespace dao

@@ -1,6 +1,7 @@
 // The registration series of RetrieveTimeStatistic. The service asks one statement per series;
-// with perBucketSeries, one query per bucket of the calendar walk, the form the statement must
-// always agree with.
+// with perBucketSeries, or on a server without JSON_TABLE and window functions, which that
+// statement uses, one query per bucket of the calendar walk, the form the statement must always
+// agree with.
 #include <map>
 #include <optional>
 #include <string>
@@ -137,11 +138,13 @@ absl::StatusOr<std::vector<StatisticItemArray>> OneStatementSeries(db::mysql::Po
 
 }  // namespace
 
+bool StatDao::OneStatement() const { return !perBucketSeries && DB->SupportsJsonTable(); }
+
 absl::StatusOr<std::vector<StatisticItemArray>> StatDao::GetTotalRadstatUsersTimeStat(
     int64_t starttime, int64_t stoptime, int64_t step, const std::string& apDomain, const std::string& nasIP,
     models::SsidType ssidtype, bool update) const {
   const RadstatFilter tail = radstatWhereTail(ssidtype, update, apDomain, nasIP);
-  if (!perBucketSeries) {
+  if (OneStatement()) {
     return OneStatementSeries(
         *DB, starttime, stoptime, step, update, false, tail, 0.0,
         [](double& count, const db::mysql::Row& row) -> absl::Status {
@@ -168,7 +171,7 @@ absl::StatusOr<std::vector<StatisticItemArray>> StatDao::GetTotalAuthTypeTimeSta
     int64_t starttime, int64_t stoptime, int64_t step, const std::string& apDomain, models::SsidType ssidtype,
     bool update) const {
   const RadstatFilter tail = radstatWhereTail(ssidtype, update, apDomain, "");
-  if (!perBucketSeries) {
+  if (OneStatement()) {
     return OneStatementSeries(
         *DB, starttime, stoptime, step, update, true, tail, NoAuthTypes(),
         [](AuthTypeCounts& counts, const db::mysql::Row& row) { return AddAuthType(counts, row, 1); },

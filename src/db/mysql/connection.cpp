@@ -60,7 +60,8 @@ absl::StatusOr<std::unique_ptr<Connection>> Connection::Open(const Endpoint& end
                          0) == nullptr) {
     return MySqlError(mysql_errno(mysql.get()), mysql_error(mysql.get()));
   }
-  return std::unique_ptr<Connection>(new Connection(std::move(mysql)));
+  const char* version = mysql_get_server_info(mysql.get());
+  return std::unique_ptr<Connection>(new Connection(std::move(mysql), version == nullptr ? "" : version));
 }
 
 absl::StatusOr<std::vector<Row>> Connection::Query(std::string_view sql,

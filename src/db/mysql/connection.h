@@ -9,6 +9,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -37,17 +38,22 @@ class Connection {
 
   bool Broken() const { return broken_; }
 
+  // The version text the server sent when the connection opened, e.g. "10.11.6-MariaDB".
+  const std::string& ServerVersion() const { return server_version_; }
+
   // True when the last call failed because the server had already dropped this connection
   // before the call's first exchange: nothing of that call ran on the server, so it may be
   // repeated on another connection.
   bool LostBeforeRun() const { return lost_before_run_; }
 
  private:
-  explicit Connection(ConnectionHandle mysql) : mysql_(std::move(mysql)) {}
+  Connection(ConnectionHandle mysql, std::string server_version)
+      : mysql_(std::move(mysql)), server_version_(std::move(server_version)) {}
   // Records what `error` means for this connection and hands it back.
   absl::Status Fail(absl::Status error, bool first_exchange);
 
   ConnectionHandle mysql_;
+  const std::string server_version_;
   bool broken_ = false;
   bool lost_before_run_ = false;
 };

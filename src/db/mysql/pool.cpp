@@ -1,10 +1,12 @@
 #include "db/mysql/pool.h"
 
+#include <atomic>
 #include <utility>
 
 #include "db/common/callScope.h"
 #include "db/common/pool.h"
 #include "db/mysql/connection.h"
+#include "db/mysql/serverVersion.h"
 #include "logging/logging.h"
 
 namespace db::mysql {
@@ -16,20 +18,42 @@ const absl::Status& StatusOf(const absl::StatusOr<T>& result) {
   return result.status();
 }
 
+enum JsonTable : int { kNotKnown, kLacking, kSupported };
+
 }  // namespace
+
+struct Pool::ServerFeatures {
+  std::atomic<int> json_table{kNotKnown};
+
+  // Learns from a connection just opened; says so in the log when that changes what is known.
+  void Learn(const Connection& connection) {
+    const int now = db::mysql::SupportsJsonTable(connection.ServerVersion()) ? kSupported : kLacking;
+    if (json_table.exchange(now) == now) return;
+    logging::Info("MySQL server version", {{"version", connection.ServerVersion()},
+                                           {"jsonTable", now == kSupported}});
+  }
+};
 
 absl::StatusOr<std::shared_ptr<Pool>> Pool::Open(const Settings& settings) {
   absl::StatusOr<Endpoint> endpoint = ParseConnectionString(settings.ConnectionString);
   if (!endpoint.ok()) return endpoint.status();
-  auto connect = [endpoint = *endpoint, settings]() {
-    return Connection::Open(endpoint, settings);
+  auto features = std::make_shared<ServerFeatures>();
+  auto connect = [endpoint = *endpoint, settings, features]() {
+    absl::StatusOr<std::unique_ptr<Connection>> connection = Connection::Open(endpoint, settings);
+    if (connection.ok()) features->Learn(**connection);
+    return connection;
   };
   Connections::Options options;
   options.max_idle = settings.MaxIdleConnections;
-  return std::shared_ptr<Pool>(new Pool(Connections::Create(connect, options)));
+  return std::shared_ptr<Pool>(
+      new Pool(Connections::Create(connect, options), std::move(features), settings.AssumeNoJsonTable));
 }
 
-Pool::Pool(std::shared_ptr<Connections> connections) : connections_(std::move(connections)) {}
+Pool::Pool(std::shared_ptr<Connections> connections, std::shared_ptr<ServerFeatures> features,
+           bool assume_no_json_table)
+    : connections_(std::move(connections)),
+      features_(std::move(features)),
+      assume_no_json_table_(assume_no_json_table) {}
 
 template <class Result, class Call>
 Result Pool::Run(const Call& call) {
@@ -66,6 +90,13 @@ absl::StatusOr<std::optional<Row>> Pool::QueryRow(std::string_view sql,
   if (!rows.ok()) return rows.status();
   if (rows->empty()) return std::optional<Row>();
   return std::optional<Row>(std::move(rows->front()));
+}
+
+bool Pool::SupportsJsonTable() {
+  if (assume_no_json_table_) return false;
+  // Any connection opened has told; only before the first one is there anything to ask.
+  if (features_->json_table.load() == kNotKnown) (void)Ping();
+  return features_->json_table.load() == kSupported;
 }
 
 size_t Pool::IdleCount() const { return connections_->IdleCount(); }

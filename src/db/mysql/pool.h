@@ -48,6 +48,12 @@ class Pool {
   // The first row, or nullopt when the result has no row (not an error).
   absl::StatusOr<std::optional<Row>> QueryRow(std::string_view sql, const BoundValues& values);
 
+  // Whether the server runs JSON_TABLE and window functions (serverVersion.h), as the version
+  // text of the connection opened last says, so a server replaced by another version is
+  // followed from its first new connection on. Opens a connection when none has been opened
+  // yet. False when none can be opened, and always with Settings::AssumeNoJsonTable.
+  bool SupportsJsonTable();
+
   // Idle connections kept right now.
   size_t IdleCount() const;
   // Connections open right now, idle or in use.
@@ -57,12 +63,16 @@ class Pool {
 
  private:
   using Connections = db::Pool<Connection>;
-  explicit Pool(std::shared_ptr<Connections> connections);
+  struct ServerFeatures;
+  Pool(std::shared_ptr<Connections> connections, std::shared_ptr<ServerFeatures> features,
+       bool assume_no_json_table);
 
   template <class Result, class Call>
   Result Run(const Call& call);
 
   std::shared_ptr<Connections> connections_;
+  const std::shared_ptr<ServerFeatures> features_;  // written by every connection that opens
+  const bool assume_no_json_table_;
   std::shared_ptr<QueryObserver> observer_;
 };
 

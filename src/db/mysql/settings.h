@@ -30,6 +30,11 @@ struct Settings {
   // Idle connections kept for reuse; the number of open connections itself is unbounded and
   // connections have no maximum age.
   size_t MaxIdleConnections = 2;
+
+  // For tests only, never read from the configuration: the pool answers as for a server
+  // without JSON_TABLE and window functions (Pool::SupportsJsonTable), whatever the server is,
+  // so the forms built for older servers can be checked on the test server.
+  bool AssumeNoJsonTable = false;
 };
 
 // Where a connection goes: a TCP host and port, or a Unix socket path.

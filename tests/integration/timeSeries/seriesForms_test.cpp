@@ -3,6 +3,8 @@
 // change twice a year. Rows sit on bucket starts, on the last second of buckets, on the stop
 // times and across both clock changes; sessions span several buckets.
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <iterator>
@@ -292,20 +294,36 @@ class SeriesForms : public ::testing::Test {
         what + " traffic");
   }
 
-  void CompareRegistrations(const Range& r, const RegistrationFilter& f, const std::string& what) {
+  // The registration series against those of `reference`, a DAO that asks once per bucket.
+  void CompareRegistrations(const dao::StatDao& reference, const Range& r, const RegistrationFilter& f,
+                            const std::string& what) {
     using dao::StatDao;
     Compare<StatDao>(
-        stat_, statPerBucket_,
+        stat_, reference,
         [&](const StatDao& d) {
           return d.GetTotalRadstatUsersTimeStat(r.start, r.stop, r.step, f.apDomain, f.nas, f.ssidType, f.update);
         },
         what + " users");
     Compare<StatDao>(
-        stat_, statPerBucket_,
+        stat_, reference,
         [&](const StatDao& d) {
           return d.GetTotalAuthTypeTimeStat(r.start, r.stop, r.step, f.apDomain, f.ssidType, f.update);
         },
         what + " auth types");
+  }
+
+  void CompareAllRegistrations(const dao::StatDao& reference) {
+    for (const Range& r : kRanges) {
+      CompareRegistrations(reference, r, kRegistrationFilters[0], r.what);
+      CompareRegistrations(reference, r, kRegistrationFilters[1], std::string(r.what) + ", updates");
+    }
+    for (int i : kFilterRanges) {
+      for (size_t f = 0; f < std::size(kRegistrationFilters); ++f) {
+        CompareRegistrations(reference, kRanges[i], kRegistrationFilters[f],
+                             std::string(kRanges[i].what) + ", filter " + std::to_string(f));
+      }
+    }
+    EXPECT_GT(nonZero_, compared_ / 4);
   }
 
   static inline testsupport::ZoneScope* zone_ = nullptr;
@@ -340,19 +358,7 @@ TEST_F(SeriesForms, TotalsAgreeWithThePerBucketQueries) {
   EXPECT_GT(nonZero_, compared_ / 4);
 }
 
-TEST_F(SeriesForms, RegistrationSeriesAgreeWithThePerBucketQueries) {
-  for (const Range& r : kRanges) {
-    CompareRegistrations(r, kRegistrationFilters[0], r.what);
-    CompareRegistrations(r, kRegistrationFilters[1], std::string(r.what) + ", updates");
-  }
-  for (int i : kFilterRanges) {
-    for (size_t f = 0; f < std::size(kRegistrationFilters); ++f) {
-      CompareRegistrations(kRanges[i], kRegistrationFilters[f],
-                           std::string(kRanges[i].what) + ", filter " + std::to_string(f));
-    }
-  }
-  EXPECT_GT(nonZero_, compared_ / 4);
-}
+TEST_F(SeriesForms, RegistrationSeriesAgreeWithThePerBucketQueries) { CompareAllRegistrations(statPerBucket_); }
 
 // Every debug record logged in one scope, the statements among them first of all.
 class DebugRecords {
@@ -451,6 +457,41 @@ TEST_F(SeriesForms, EachSeriesSendsOneStatementPerCall) {
     ASSERT_EQ(series->size(), 1u) << name;
     EXPECT_EQ(log.TakeStatements().size(), name == "online" ? 1u : 0u) << name;
   }
+}
+
+struct QueryCount : db::QueryObserver {
+  void QueryEnded(std::chrono::steady_clock::duration, const absl::Status&) override { ++n; }
+  std::atomic<int> n{0};
+};
+
+// A server without JSON_TABLE and window functions (MySQL 5.7, MariaDB before 10.6), played by a
+// pool told to take the test server for one: the registration series ask once per bucket and
+// answer what the one statement answers on the real server.
+TEST_F(SeriesForms, OlderServersGetTheRegistrationSeriesPerBucket) {
+  db::mysql::Settings settings;
+  settings.ConnectionString = "tcp(127.0.0.1:" + std::to_string(my_->port()) + ")";
+  settings.Database = my_->database();
+  settings.AssumeNoJsonTable = true;
+  absl::StatusOr<std::shared_ptr<db::mysql::Pool>> older = db::mysql::Pool::Open(settings);
+  ASSERT_TRUE(older.ok()) << older.status();
+  ASSERT_TRUE(my_->pool()->SupportsJsonTable()) << "the test server runs the one-statement form";
+  EXPECT_FALSE((*older)->SupportsJsonTable());
+  auto queries = std::make_shared<QueryCount>();
+  (*older)->SetObserver(queries);
+  const dao::StatDao olderStat{*older};
+
+  DebugRecords log;
+  CompareAllRegistrations(olderStat);
+  for (const std::string& sql : log.TakeStatements()) {
+    EXPECT_EQ(sql.find("json_table"), std::string::npos) << sql;
+  }
+
+  // One query per bucket.
+  const Range& r = kRanges[7];
+  queries->n = 0;
+  ASSERT_TRUE(olderStat.GetTotalRadstatUsersTimeStat(r.start, r.stop, r.step, "", "", models::kHotspot, false).ok());
+  ASSERT_TRUE(olderStat.GetTotalAuthTypeTimeStat(r.start, r.stop, r.step, "", models::kHotspot, true).ok());
+  EXPECT_EQ(queries->n, 2 * static_cast<int>(dao::WalkBuckets(r.start, r.stop, r.step).size()));
 }
 
 // The largest range the service accepts: 100,000 buckets, in private databases whose few rows

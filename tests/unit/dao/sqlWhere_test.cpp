@@ -19,8 +19,8 @@ TEST(AppendSQLWhere, Table) {
       {"", "", "", "", "", "", {}},
       {"", "", "", "10.0.%", "", " and nasipaddress like ? ", {"10.0.%"}},
       {"JoHn_Doe%", "", "", "", "", " and lower(username) like ? ", {"john_doe%"}},
-      // Only ASCII letters are lowered, as lower() does to the column.
-      {"ИВАН Ivanov", "", "", "", "", " and lower(username) like ? ", {"ИВАН ivanov"}},
+      // Lowered by Unicode: radacct stores the names in lower case, in any script.
+      {"ИВАН Ivanov", "", "", "", "", " and lower(username) like ? ", {"иван ivanov"}},
       {"", "Hotel.City", "", "", "", " and domain = reverseUTF8(?) ", {"Hotel.City"}},
       {"", "", "Guest WiFi", "", "", " and acctssid = ? ", {"Guest WiFi"}},
       {"", "", "", "", "ap.отель", " and acctapdomain = reverseUTF8(?) ", {"ap.отель"}},

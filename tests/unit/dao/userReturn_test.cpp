@@ -53,7 +53,7 @@ TEST(UserReturnSql, FillsEachSlotOnceAndNeverRereadsWhatItPutIn) {
             "round(toUInt64(acctstarttime)/0)) from radacct where x group by lower(username), domain");
 }
 
-TEST(UserKey, NormalizedTrimsAndLowersAsciiExactKeepsBoth) {
+TEST(UserKey, NormalizedTrimsAndLowersExactKeepsBoth) {
   struct Case {
     std::string username, domain;
     Key normalized;
@@ -62,8 +62,6 @@ TEST(UserKey, NormalizedTrimsAndLowersAsciiExactKeepsBoth) {
       {"user1", "elpmaxe.a", {"user1", "elpmaxe.a"}},
       {" User1 \t", "\nELPMAXE.A ", {"user1", "elpmaxe.a"}},
       {"a|b", "c", {"a|b", "c"}},
-      // Only ASCII letters are lowered, as ClickHouse's lower() on the other side does.
-      {"ИВАН", "d", {"ИВАН", "d"}},
       {"", "", {"", ""}},
   };
   for (const Case& c : cases) {
