@@ -11,6 +11,7 @@
 #include "absl/strings/str_replace.h"
 #include "gtest/gtest.h"
 #include "reliability/hostile.h"
+#include "text/unicodeText.h"
 
 namespace reliability {
 namespace {
@@ -33,8 +34,10 @@ absl::StatusOr<int64_t> SessionsOf(Statistics::Stub& stub, const std::string& te
   absl::StatusOr<UserSessionResponse> resp = Ask(stub, &Statistics::Stub::RetrieveUserSessions, r);
   if (!resp.ok()) return resp.status();
   for (const UserSessionItem& item : resp->items()) {
-    // The stored bytes come back as they are.
-    if ((byMac ? item.usermac() : item.username()) != text) return absl::DataLossError("another session came back");
+    // The stored bytes come back as they are; user names are stored in lower case.
+    if ((byMac ? item.usermac() : item.username()) != (byMac ? text : text::LowerCase(text))) {
+      return absl::DataLossError("another session came back");
+    }
   }
   return resp->total();
 }
@@ -203,7 +206,7 @@ class HostileText : public HostileDaemon, public ::testing::Test {
     int guest = 0;
     for (const std::string& t : stored) {
       fixtures::AcctRow named;
-      named.username = t;
+      named.username = text::LowerCase(t);  // as radacct keeps user names
       named.callingstationid = t;
       named.domain = "lit.example";
       named.acctssid = "lit";

@@ -480,18 +480,21 @@ TEST_F(SeriesForms, OlderServersGetTheRegistrationSeriesPerBucket) {
   (*older)->SetObserver(queries);
   const dao::StatDao olderStat{*older};
 
-  DebugRecords log;
   CompareAllRegistrations(olderStat);
-  for (const std::string& sql : log.TakeStatements()) {
-    EXPECT_EQ(sql.find("json_table"), std::string::npos) << sql;
-  }
 
-  // One query per bucket.
+  // One query per bucket, and nothing an older server would refuse.
+  DebugRecords log;
   const Range& r = kRanges[7];
   queries->n = 0;
   ASSERT_TRUE(olderStat.GetTotalRadstatUsersTimeStat(r.start, r.stop, r.step, "", "", models::kHotspot, false).ok());
   ASSERT_TRUE(olderStat.GetTotalAuthTypeTimeStat(r.start, r.stop, r.step, "", models::kHotspot, true).ok());
   EXPECT_EQ(queries->n, 2 * static_cast<int>(dao::WalkBuckets(r.start, r.stop, r.step).size()));
+  const std::vector<std::string> statements = log.TakeStatements();
+  EXPECT_EQ(statements.size(), 2u);  // each series logs its query once
+  for (const std::string& sql : statements) {
+    EXPECT_EQ(sql.find("json_table"), std::string::npos) << sql;
+    EXPECT_EQ(sql.find(" over "), std::string::npos) << sql;
+  }
 }
 
 // The largest range the service accepts: 100,000 buckets, in private databases whose few rows

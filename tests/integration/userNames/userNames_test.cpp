@@ -42,7 +42,7 @@ const std::vector<Spelling>& Spellings() {
   return table;
 }
 
-std::string UserDomain(size_t row) { return "u" + std::to_string(row) + ".example"; }
+std::string DomainOf(size_t row) { return "u" + std::to_string(row) + ".example"; }
 std::string ApDomain(size_t row) { return "ap" + std::to_string(row) + ".city"; }
 
 class UserNames : public ::testing::Test {
@@ -58,7 +58,7 @@ class UserNames : public ::testing::Test {
       for (int64_t start : {kT0, kT0 + 10 * kDay}) {
         AcctRow r;
         r.username = s.radacct;
-        r.domain = UserDomain(i);
+        r.domain = DomainOf(i);
         r.acctapdomain = ApDomain(i);
         r.acctstarttime = start;
         sessions.push_back(r);
@@ -66,7 +66,7 @@ class UserNames : public ::testing::Test {
       if (s.radstat.empty()) continue;
       RadstatRow r;
       r.username = s.radstat;
-      r.userdomain = UserDomain(i);
+      r.userdomain = DomainOf(i);
       r.create_date = kT0 - 5 * kDay;
       registrations.push_back(r);
     }
@@ -89,7 +89,7 @@ class UserNames : public ::testing::Test {
     const std::string what = std::string(Spellings()[row].what) + ", asked as " + asked;
     UserDomain one;
     one.set_username(asked);
-    one.set_domain(UserDomain(row));
+    one.set_domain(DomainOf(row));
     one.set_timestart(kFrom);
     one.set_timeend(kTo);
     AccountStatisticResponse account = Call(&Statistics::Stub::RetrieveRadiusUserAccountTimeStatistics, one, what);
@@ -131,7 +131,7 @@ class UserNames : public ::testing::Test {
     const Spelling& s = Spellings()[row];
     UserDomainTimePage page;
     page.set_username(s.pattern);
-    page.set_domain(UserDomain(row));
+    page.set_domain(DomainOf(row));
     page.set_timestart(kFrom);
     page.set_timeend(kTo);
     page.set_count(10);
@@ -169,12 +169,12 @@ class UserNames : public ::testing::Test {
     *diagram.add_params() = period;
     GraphResponse graph = Call(&Statistics::Stub::GetRadiusKeyValueDiagram, diagram, s.what);
     if (!registered) {
-      EXPECT_EQ(graph.items_size(), 0) << s.what;
+      EXPECT_EQ(graph.item_size(), 0) << s.what;
       return;
     }
-    ASSERT_EQ(graph.items_size(), 1) << s.what;
-    EXPECT_EQ(graph.items(0).name(), ApDomain(row)) << s.what;
-    EXPECT_EQ(graph.items(0).value(), 2) << s.what;
+    ASSERT_EQ(graph.item_size(), 1) << s.what;
+    EXPECT_EQ(graph.item(0).name(), ApDomain(row)) << s.what;
+    EXPECT_EQ(graph.item(0).value(), 2) << s.what;
   }
 
   std::unique_ptr<fixtures::StatisticsDaemon> d_;
@@ -188,13 +188,13 @@ TEST_F(UserNames, EverySpellingFindsItsUser) {
   }
 }
 
-// A request cannot carry bytes that are not UTF-8 (the gRPC decoder refuses them), but the
-// data-access layer takes them from anywhere: they are kept, and the letters around them lowered.
+// Text fields of a request are UTF-8 by the schema, but the data-access layer takes names from
+// anywhere: bytes that are not UTF-8 are kept, and the letters around them lowered.
 TEST_F(UserNames, BytesThatAreNotUtf8AreKept) {
   dao::AcctDao acct{d_->ch().sharedPool()};
   NameDomain account;
   account.set_name("IVAN\xFF");
-  account.set_domain(UserDomain(4));
+  account.set_domain(DomainOf(4));
   absl::StatusOr<dao::AccountStat> one = acct.GetRadiusUserAccountStatistics(kFrom, kTo, account);
   ASSERT_TRUE(one.ok()) << one.status();
   EXPECT_EQ(one->sessionCount, 2);
@@ -202,13 +202,13 @@ TEST_F(UserNames, BytesThatAreNotUtf8AreKept) {
       acct.RetrieveUserSessions("IVAN\xFF", "", "", "ASC", kFrom, kTo, models::kHotspot, 10, 0, true);
   ASSERT_TRUE(sessions.ok()) << sessions.status();
   EXPECT_EQ(sessions->total, 2u);
-  absl::StatusOr<uint64_t> listed = acct.GetAccountingListSizeAsLong("IVAN\xFF", UserDomain(4), kFrom, kTo);
-  ASSERT_TRUE(listed.ok()) << listed.status();
-  EXPECT_EQ(*listed, 1u);
-  // A stray byte is not a blank: "ivan" is another user.
-  absl::StatusOr<uint64_t> other = acct.GetAccountingListSizeAsLong("IVAN", UserDomain(4), kFrom, kTo);
+  // A stray byte is not a blank: "ivan" is another user. (A LIKE pattern holding such a byte is
+  // refused by ClickHouse, which compiles it as a UTF-8 regular expression.)
+  NameDomain plain = account;
+  plain.set_name("IVAN");
+  absl::StatusOr<dao::AccountStat> other = acct.GetRadiusUserAccountStatistics(kFrom, kTo, plain);
   ASSERT_TRUE(other.ok()) << other.status();
-  EXPECT_EQ(*other, 0u);
+  EXPECT_EQ(other->sessionCount, 0);
 }
 
 }  // namespace
