@@ -308,10 +308,19 @@ try {
     check((await texts('#ssid-groups tbody td[data-col=ssidName]')).includes(markupName), 'the markup SSID group as text');
     await shoot('ssid-groups', '#ssid-groups');
 
+    check(lastCall('/retrieveApTimeStatistics') === undefined, 'no access points are asked for without an AP domain');
+    check((await texts('#access-points p.empty')).length === 1, 'the panel asks for an AP domain');
+    const types = lastCall('/retrieveDomainSsidTypeStatistic');
+    check((await texts('#access-points tbody td[data-col=ssidtype]')).length === types.answer.items.length, 'a row per SSID type');
+    await setValue('#access-points [name=domain]', 'lobby.hotel.city.net');
+    await show('access-points');
     const aps = lastCall('/retrieveApTimeStatistics');
+    check(aps.request.domain === 'lobby.hotel.city.net', 'the AP domain is sent');
     check((await page.$$('#access-points table.data')).length === 2, 'access points and SSID types');
     const apRows = await texts('#access-points .content > .table-wrap:first-child tbody td[data-col=nas]');
-    check(apRows.length === aps.answer.stats.length, 'a row per access point', `${apRows.length} vs ${aps.answer.stats.length}`);
+    check(apRows.length === aps.answer.stats.length && apRows.length > 0, 'a row per access point', `${apRows.length} vs ${aps.answer.stats.length}`);
+    const sessionsOf = await texts('#access-points .content > .table-wrap:first-child tbody td[data-col=connections] .exact');
+    check(same(sessionsOf.map(numberOf).sort((a, b) => b - a), aps.answer.stats.map((s) => s.stats.connections).sort((a, b) => b - a)), 'access point sessions are the service\'s');
     await shoot('access-points', '#access-points');
   }
 

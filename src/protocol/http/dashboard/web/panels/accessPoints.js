@@ -15,13 +15,14 @@ export function accessPointsPanel() {
     hint: 'RetrieveApTimeStatistics and RetrieveDomainSsidTypeStatistic for one AP domain.',
     fields: [
       { name: 'range', type: 'range', preset: 'month' },
-      { name: 'domain', label: 'AP domain', placeholder: 'lobby.hotel.city.net' },
+      { name: 'domain', label: 'AP domain', placeholder: 'exactly one, e.g. lobby.hotel.city.net' },
       { name: 'ssidName', label: 'SSID', placeholder: 'with its domain, or any' },
       { name: 'ssidDomain', label: 'SSID domain', placeholder: 'with the SSID, or any' },
     ],
     async load(v, body) {
+      // The access points are those of exactly one AP domain; the SSID types also of all of them.
       const [aps, types] = await Promise.all([
-        call('/retrieveApTimeStatistics', {
+        v.domain === '' ? null : call('/retrieveApTimeStatistics', {
           domain: v.domain, timeStart: String(v.range.from), timeEnd: String(v.range.to),
           ssid: { name: v.ssidName, domain: v.ssidDomain },
         }),
@@ -30,7 +31,7 @@ export function accessPointsPanel() {
         }),
       ]);
       const stat = (r) => r.stats || {};
-      body.append(sortableTable({
+      body.append(aps === null ? el('p', { class: 'empty' }, 'Write an AP domain to list its access points.') : sortableTable({
         columns: [
           { key: 'nas', label: 'NAS address', kind: 'text', class: 'mono', value: (r) => r.nas },
           { key: 'ap', label: 'AP id', kind: 'text', class: 'mono', value: (r) => r.ap },
@@ -43,7 +44,7 @@ export function accessPointsPanel() {
         ],
         rows: aps.stats || [],
         sortedBy: { key: 'connections', direction: 'descending' },
-      }), el('h3', {}, 'By SSID type'), sortableTable({
+      }), el('h3', {}, v.domain === '' ? 'All AP domains by SSID type' : 'By SSID type'), sortableTable({
         columns: [
           { key: 'ssidtype', label: 'SSID type', kind: 'text', value: (r) => SSID_TYPE_NAMES[r.ssidtype || 0] || String(r.ssidtype) },
           { key: 'unicMac', label: 'Devices', kind: 'big', value: (r) => bigFromText(r.unicMac) },

@@ -14,7 +14,7 @@ export function ssidGroupsPanel() {
     resetPaging: () => { offset = 0; },
     fields: [
       { name: 'range', type: 'range', preset: 'month' },
-      { name: 'domain', label: 'User domain', placeholder: 'all; ".city.net" with sub-domains, or a pattern' },
+      { name: 'domain', label: 'User domain', value: '.', placeholder: '"." all; ".city.net" with sub-domains; a LIKE pattern', wide: true },
       { name: 'count', label: 'Rows per page', type: 'number', min: 1, max: 1000, value: 10 },
     ],
     async load(v, body) {
