@@ -116,9 +116,19 @@ try {
     await page.click(`#${panel} button[type=submit]`);
     await idle();
   }
+  // A panel as it stands in the page, cut from the whole page, so that the sticky header stays
+  // at the top rather than over the panel.
   async function shoot(name, selector) {
-    const target = selector ? await page.$(selector) : page;
-    await target.screenshot({ path: join(shots, `${name}.png`), ...(selector ? {} : { fullPage: true }) });
+    await page.evaluate(() => window.scrollTo(0, 0));
+    if (!selector) {
+      await page.screenshot({ path: join(shots, `${name}.png`), fullPage: true });
+      return;
+    }
+    const box = await page.$eval(selector, (e) => {
+      const r = e.getBoundingClientRect();
+      return { x: r.left + window.scrollX, y: r.top + window.scrollY, width: r.width, height: r.height };
+    });
+    await page.screenshot({ path: join(shots, `${name}.png`), clip: box, captureBeyondViewport: true });
   }
   // Every answer the page got is what the gateway answers for the same request.
   async function sameAsGateway(call, what) {
@@ -160,6 +170,7 @@ try {
     const names = [...new Set(series.answer.array.flatMap((p) => p.item.map((i) => i.name)))];
     check(same(await texts('#series ul.legend li'), names), 'the legend holds the service\'s item names', JSON.stringify(names));
     check((await page.$$('#series svg path.line')).length === names.length, 'one line per item');
+    await shoot('series-traffic', '#series');
     await page.click('#series details.points summary');
     const rows = await page.$$eval('#series details.points tbody tr', (trs) => trs.map((tr) =>
       [...tr.querySelectorAll('td')].map((td) => (td.querySelector('.exact') || td).textContent)));
@@ -173,7 +184,6 @@ try {
     });
     check(equal, 'the series figures are the service\'s, point by point');
     await sameAsGateway(series, 'series');
-    await shoot('series-traffic', '#series');
 
     await page.select('#series [name=function]', 'USER_RADIUS_STAT');
     await page.select('#series [name=step]', '86400');

@@ -21,7 +21,7 @@ async function showAccount(target, row, v) {
       username: row.username, domain: row.domain, timeStart: String(v.range.from), timeEnd: String(v.range.to),
     });
     const s = answer.stat || {};
-    clear(target).append(el('h3', {}, 'Account ', el('span', { class: 'mono' }, `${row.username} @ ${row.domain}`)),
+    clear(target).append(el('h3', {}, 'Account ', el('span', { class: 'mono' }, `${row.username || '(no user name)'} @ ${row.domain}`)),
       cards([
         card({ key: 'accountIn', label: 'Octets in', value: bigFromBase64(s.inputOctets), unit: 'bytes' }),
         card({ key: 'accountOut', label: 'Octets out', value: bigFromBase64(s.outputOctets), unit: 'bytes' }),
