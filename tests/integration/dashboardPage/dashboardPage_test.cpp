@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,9 @@ void FillDatabases(OperableDaemon& d) {
 }
 
 TEST_F(DashboardPage, InHeadlessChromium) {
+  const std::string driver = std::filesystem::path(ZARVEL_BROWSER_TEST).parent_path() / "node_modules/puppeteer-core";
+  ASSERT_TRUE(std::filesystem::exists(driver)) << driver << " is missing: scripts/install-deps installs it";
+  ASSERT_TRUE(std::filesystem::exists(ZARVEL_CHROMIUM)) << ZARVEL_CHROMIUM << " is missing: scripts/install-deps installs it";
   FillDatabases(*d_);
   if (HasFatalFailure()) return;
   ::setenv("ZARVEL_DASHBOARD_URL", absl::StrCat("http://127.0.0.1:", d_->httpPort(), "/").c_str(), 1);
