@@ -72,6 +72,7 @@ RecordDescriptor Describe(ApplicationConfiguration& c) {
                   DescribeDb("clickhouseConfiguration", c.ClickHouseConfig,
                              {"tcp://127.0.0.1:9003", "radius", "javauser", "-"}, kNoEnv)),
            Field("HTTPGatewayEnabled", &c.HTTPGatewayEnabled, Flag("false", "HTTPGatewayEnabled")),
+           Field("DashboardEnabled", &c.DashboardEnabled, Flag("false", "DashboardEnabled")),
            Field("GrpcHealthEnabled", &c.GrpcHealthEnabled, Flag("false", "GrpcHealthEnabled")),
            Field("GracefulStopSeconds", &c.GracefulStopSeconds, Number("0", "GracefulStopSeconds")),
            Field("PerBucketSeries", &c.PerBucketSeries, Flag("false", "PerBucketSeries")),

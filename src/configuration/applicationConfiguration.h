@@ -34,6 +34,7 @@ struct ApplicationConfiguration {
   // Extras for operators, each off by default. Unlike the fields above, each has its own
   // environment variable, which wins over the file.
   bool HTTPGatewayEnabled = false;  // HTTPPort: the JSON gateway, /metrics, /healthz, /readyz
+  bool DashboardEnabled = false;    // with HTTPGatewayEnabled: the operator's page at / on HTTPPort
   bool GrpcHealthEnabled = false;   // gRPC health service and server reflection
   int32_t GracefulStopSeconds = 0;  // > 0: SIGTERM and SIGINT let calls in flight finish
   // The time series send one query per bucket instead of one statement per series: the same

@@ -46,6 +46,9 @@ absl::StatusOr<ApplicationConfiguration> Application::InitApp(const std::string&
 
   if (absl::Status ch = connectToClickHouse(appConf); !ch.ok()) return ch;
   if (absl::Status my = connectToMySQL(appConf); !my.ok()) return my;
+  if (appConf.DashboardEnabled && !appConf.HTTPGatewayEnabled) {
+    logging::Warning("DashboardEnabled is ignored: the dashboard page is served only with HTTPGatewayEnabled");
+  }
   if (OperabilitySettings extras = OperabilitySettings::From(appConf); extras.AnyOn()) {
     operability_ = std::make_unique<Operability>(extras, ClickHouseDB, MySQLDB, Version, started_);
   }

@@ -25,7 +25,8 @@ metrics::DatabaseMetrics::ConnectionCounts CountsOf(const std::shared_ptr<Pool>&
 }  // namespace
 
 OperabilitySettings OperabilitySettings::From(const ApplicationConfiguration& conf) {
-  return {conf.HTTPGatewayEnabled, conf.HTTPPort, conf.GrpcHealthEnabled, conf.GracefulStopSeconds};
+  return {conf.HTTPGatewayEnabled, conf.HTTPPort, conf.HTTPGatewayEnabled && conf.DashboardEnabled,
+          conf.GrpcHealthEnabled, conf.GracefulStopSeconds};
 }
 
 Operability::Operability(OperabilitySettings settings, const std::shared_ptr<db::clickhouse::Pool>& clickhouse,
@@ -71,10 +72,13 @@ absl::Status Operability::Serve(std::shared_ptr<const server::Server> server, in
     absl::StatusOr<std::unique_ptr<protocol::http::Gateway>> gateway = protocol::http::Gateway::Create(server, calls_);
     if (!gateway.ok()) return gateway.status();
     absl::StatusOr<std::unique_ptr<protocol::http::HttpServer>> started =
-        protocol::http::HttpServer::Start(settings_.httpPort, {*std::move(gateway), registry_, readiness_});
+        protocol::http::HttpServer::Start(settings_.httpPort,
+                                          {*std::move(gateway), registry_, readiness_, settings_.dashboard});
     if (!started.ok()) return started.status();
     http = *std::move(started);
-    logging::Info("Running HTTP-server: JSON gateway, /metrics, /healthz, /readyz", {{"port", settings_.httpPort}});
+    logging::Info(settings_.dashboard ? "Running HTTP-server: JSON gateway, /metrics, /healthz, /readyz, dashboard at /"
+                                      : "Running HTTP-server: JSON gateway, /metrics, /healthz, /readyz",
+                  {{"port", settings_.httpPort}});
   }
 
   std::optional<GracefulStop> graceful;

@@ -1,5 +1,5 @@
 // The extras an operator may switch on around serving: the HTTP endpoints on HTTPPort (JSON
-// gateway, metrics, liveness, readiness), the gRPC health service with server reflection, and the
+// gateway, metrics, liveness, readiness, and the dashboard page over the gateway), the gRPC health service with server reflection, and the
 // graceful stop on SIGTERM and SIGINT. With every switch off none of this exists and start-up
 // serves gRPC exactly as before.
 #pragma once
@@ -24,6 +24,7 @@ namespace configuration {
 struct OperabilitySettings {
   bool http = false;
   int32_t httpPort = 0;
+  bool dashboard = false;  // only with http: the page calls the gateway
   bool grpcHealth = false;
   int32_t gracefulStopSeconds = 0;
 

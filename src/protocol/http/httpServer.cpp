@@ -9,6 +9,7 @@
 #include "httplib.h"
 #include "logging/logging.h"
 #include "metrics/textFormat.h"
+#include "protocol/http/dashboard/page.h"
 #include "protocol/http/httpStatus.h"
 
 namespace protocol::http {
@@ -107,6 +108,19 @@ void HttpServer::Route(Endpoints endpoints) {
       res.status = health::AllReady(states) ? 200 : 503;
       res.set_content(health::DescribeStates(states), kPlainText);
     });
+  }
+  // Before the gateway, whose handler takes every other path.
+  if (endpoints.dashboard) {
+    auto page = [](const httplib::Request& req, httplib::Response& res) {
+      std::optional<dashboard::PageAnswer> file = dashboard::Find(req.path);
+      if (!file) {
+        Answer(res, LibraryError(req, 404));
+        return;
+      }
+      for (const auto& [name, value] : dashboard::Headers()) res.set_header(std::string(name), std::string(value));
+      res.set_content(file->body.data(), file->body.size(), std::string(file->contentType));
+    };
+    http.Get("/", page).Get("/dashboard/.*", page);
   }
   if (endpoints.gateway) {
     auto handler = [gateway = endpoints.gateway](const httplib::Request& req, httplib::Response& res) {

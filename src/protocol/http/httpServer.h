@@ -1,5 +1,6 @@
 // The optional HTTP endpoints, all on one port: the JSON gateway of Statistics, /metrics in the
-// Prometheus text format, /healthz (the process serves) and /readyz (both databases answer).
+// Prometheus text format, /healthz (the process serves), /readyz (both databases answer) and,
+// when asked for, the dashboard page at / with its files under /dashboard/.
 // Requests are served on a small pool of threads of the HTTP library. Bodies over the size
 // limit, malformed requests and unknown paths are answered 400 or 404 with a JSON error body,
 // logged at debug level only: they are the caller's mistakes.
@@ -34,6 +35,7 @@ class HttpServer {
     std::shared_ptr<const Gateway> gateway;
     std::shared_ptr<const metrics::Registry> metrics;
     std::shared_ptr<health::Readiness> readiness;
+    bool dashboard = false;  // without it, / and /dashboard/ are unknown paths like any other
   };
 
   // Listens on `port` at every local address and serves on a thread of its own. Fails at once

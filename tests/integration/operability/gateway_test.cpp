@@ -167,6 +167,10 @@ TEST_F(Gateway, CallersMistakesAreRefusedPlainly) {
        "{\"code\":3,\"message\":\"request body is larger than 4194304 bytes\"}"},
       {"an unknown path", [&] { return d_->Post("/retrieveEverything", "{}"); }, 404,
        "{\"code\":5,\"message\":\"Not Found\"}"},
+      // The dashboard page is not served without its own switch.
+      {"the page's path", [&] { return d_->Get("/"); }, 404, "{\"code\":5,\"message\":\"Not Found\"}"},
+      {"a file of the page", [&] { return d_->Get("/dashboard/app.js"); }, 404,
+       "{\"code\":5,\"message\":\"Not Found\"}"},
       {"another verb", [&] { return d_->Get("/retrieveTodayTraffic"); }, 405,
        "{\"code\":12,\"message\":\"Method Not Allowed\"}"},
   };

@@ -43,6 +43,7 @@ absl::StatusOr<std::unique_ptr<OperableDaemon>> OperableDaemon::Start(const std:
   std::ofstream(d->configPath_) << "serviceConfiguration.ApplicationConfiguration {\n"
                                 << "  HTTPPort = " << d->httpPort_ << "\n"
                                 << "  HTTPGatewayEnabled = " << (switches.httpGateway ? "true" : "false") << "\n"
+                                << "  DashboardEnabled = " << (switches.dashboard ? "true" : "false") << "\n"
                                 << "  GrpcHealthEnabled = " << (switches.grpcHealth ? "true" : "false") << "\n"
                                 << "  GracefulStopSeconds = " << switches.gracefulStopSeconds << "\n"
                                 << "}\n";

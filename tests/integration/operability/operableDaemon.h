@@ -18,6 +18,7 @@ namespace operability {
 
 struct Switches {
   bool httpGateway = false;
+  bool dashboard = false;
   bool grpcHealth = false;
   int gracefulStopSeconds = 0;
 };

@@ -10,7 +10,8 @@
 namespace configuration {
 namespace {
 
-const char* const kVariables[] = {"HTTPGatewayEnabled", "GrpcHealthEnabled", "GracefulStopSeconds", "HTTPPort"};
+const char* const kVariables[] = {"HTTPGatewayEnabled", "DashboardEnabled", "GrpcHealthEnabled", "GracefulStopSeconds",
+                                  "HTTPPort"};
 
 OperabilitySettings Read(const std::string& hocon) {
   std::optional<configure::HoconDocument> doc;
@@ -28,7 +29,7 @@ TEST(OperabilitySettings, OffByDefaultFileThenEnvironment) {
   logging::SetSinks({});
   const std::string file =
       "serviceConfiguration.ApplicationConfiguration { HTTPPort = 9300, HTTPGatewayEnabled = true, "
-      "GrpcHealthEnabled = true, GracefulStopSeconds = 20 }";
+      "DashboardEnabled = true, GrpcHealthEnabled = true, GracefulStopSeconds = 20 }";
   struct Case {
     const char* name;
     std::string hocon;
@@ -37,16 +38,23 @@ TEST(OperabilitySettings, OffByDefaultFileThenEnvironment) {
     int32_t port;
     bool health;
     int32_t grace;
+    bool dashboard;
   };
   const Case cases[] = {
-      {"defaults", "", {}, false, 9071, false, 0},
-      {"file", file, {}, true, 9300, true, 20},
+      {"defaults", "", {}, false, 9071, false, 0, false},
+      {"file", file, {}, true, 9300, true, 20, true},
       {"variables win", file, {{"HTTPGatewayEnabled", "false"}, {"GrpcHealthEnabled", "false"}, {"GracefulStopSeconds", "5"}},
-       false, 9300, false, 5},
-      {"variables alone", "", {{"HTTPGatewayEnabled", "true"}, {"GracefulStopSeconds", "30"}}, true, 9071, false, 30},
+       false, 9300, false, 5, false},
+      {"variables alone", "", {{"HTTPGatewayEnabled", "true"}, {"GracefulStopSeconds", "30"}}, true, 9071, false, 30,
+       false},
       {"unusable variable: the file", file, {{"GracefulStopSeconds", "soon"}, {"HTTPGatewayEnabled", "yes please"}},
-       true, 9300, true, 20},
-      {"HTTPPort has no variable", "", {{"HTTPPort", "9400"}}, false, 9071, false, 0},
+       true, 9300, true, 20, true},
+      {"HTTPPort has no variable", "", {{"HTTPPort", "9400"}}, false, 9071, false, 0, false},
+      // The page calls the gateway: without it the page is not served.
+      {"dashboard without the gateway", "", {{"DashboardEnabled", "true"}}, false, 9071, false, 0, false},
+      {"dashboard with the gateway", "", {{"DashboardEnabled", "true"}, {"HTTPGatewayEnabled", "true"}}, true, 9071,
+       false, 0, true},
+      {"dashboard variable wins", file, {{"DashboardEnabled", "false"}}, true, 9300, true, 20, false},
   };
   for (const Case& c : cases) {
     for (const char* v : kVariables) ::unsetenv(v);
@@ -56,6 +64,7 @@ TEST(OperabilitySettings, OffByDefaultFileThenEnvironment) {
     EXPECT_EQ(s.httpPort, c.port) << c.name;
     EXPECT_EQ(s.grpcHealth, c.health) << c.name;
     EXPECT_EQ(s.gracefulStopSeconds, c.grace) << c.name;
+    EXPECT_EQ(s.dashboard, c.dashboard) << c.name;
     EXPECT_EQ(s.AnyOn(), c.http || c.health || c.grace > 0) << c.name;
   }
   for (const char* v : kVariables) ::unsetenv(v);
