@@ -12,6 +12,7 @@
 
 #include "absl/status/statusor.h"
 #include "dao/utils/interval.h"
+#include "dao/acct/seriesConditions.h"
 #include "db/clickhouse/result.h"
 #include "db/common/boundValue.h"
 #include "statistic.pb.h"
@@ -81,7 +82,17 @@ struct StartTimeQuery {
   std::string_view where;
   db::BoundValues whereValues;
   bool inclusiveStop = false;
+  // More grouping after the bucket (", " and this), for a statement with several rows per
+  // bucket; empty: one row per bucket.
+  std::string_view groupBy = {};
 };
+
+// The bucket a row of the statement names in its column 0 (-1: none), for `layout` of the
+// buckets the statement was made for.
+int BucketOfKey(const StartTimeLayout& layout, int64_t key);
+
+// The statement of `query` over the buckets of `layout`, which must hold at least one bound.
+SqlPiece StartTimeStatement(const StartTimeLayout& layout, const StartTimeQuery& query);
 
 // Sends the statement (logging its text and values in the name of `caller`) and collects one
 // point per bucket. No statement when no bucket can hold a row: every point is then built from

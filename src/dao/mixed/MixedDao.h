@@ -2,9 +2,8 @@
 // come back to the network. One object is built at start-up and shared, read-only, by every
 // call; both pools are thread-safe, so every operation may run on many threads at once.
 //
-// Each operation runs one ClickHouse query over radacct (one per bucket for the series), then
-// looks up the registration of every user it saw in radstat, at most 1000 users per query and
-// none when no session matched. A user is the pair of user name and domain; a group of a user's
+// Each operation runs one ClickHouse query over radacct, then looks up the registration of
+// every user it saw in radstat (registrationLookup.h), none when no session matched. A user is the pair of user name and domain; a group of a user's
 // sessions returns when it begins at least `returnPeriodS` seconds after the user's earliest
 // registration, both taken as instants. The return period also cuts each user's sessions into
 // groups of that many seconds (ClickHouse divides the start by it: 0 puts all of a user's
@@ -21,6 +20,7 @@
 #include <vector>
 
 #include "absl/status/statusor.h"
+#include "dao/mixed/registrationLookup.h"
 #include "models/ssidType.h"
 #include "statistic.pb.h"
 
@@ -38,6 +38,11 @@ struct UserReturnQuery;
 struct MixedDao {
   std::shared_ptr<db::mysql::Pool> MysqlDB;
   std::shared_ptr<db::clickhouse::Pool> ChDB;
+  // kInList on servers without json_table; both forms find the same registrations.
+  RegistrationForm registrationForm = RegistrationForm::kJoin;
+  // The series as one ClickHouse query and one registration lookup per bucket: the form the
+  // one statement must agree with, set by the PerBucketSeries setting for benchmarks.
+  bool perBucketSeries = false;
 
   // Users whose first session in the window returns. `nasIP` (empty: any) is a LIKE pattern
   // on nasipaddress.

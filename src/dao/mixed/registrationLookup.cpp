@@ -2,9 +2,13 @@
 
 #include <algorithm>
 
+#include "absl/strings/ascii.h"
+#include "absl/strings/match.h"
 #include "absl/strings/str_cat.h"
 #include "db/mysql/pool.h"
+#include "logging/jsonString.h"
 #include "logging/logging.h"
+#include "text/utf8.h"
 
 namespace dao {
 namespace {
@@ -12,7 +16,12 @@ namespace {
 constexpr char kRegistrationTemplate[] =
     "SELECT username, userdomain, create_date FROM radstat WHERE (username, userdomain) IN (";
 
-// A text column of a registration row; NULL reads as the empty text.
+constexpr char kColumnsQuery[] =
+    "SELECT COLUMN_NAME, CHARACTER_SET_NAME, COLLATION_NAME, CHARACTER_MAXIMUM_LENGTH, DATA_TYPE "
+    "FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'radstat' "
+    "AND COLUMN_NAME IN ('username', 'userdomain')";
+
+// A text column of a row; NULL reads as the empty text.
 absl::StatusOr<std::string> textColumn(const db::mysql::Row& row, size_t i) {
   absl::StatusOr<std::optional<std::string>> text = row.Text(i);
   if (!text.ok()) return text.status();
@@ -33,6 +42,36 @@ absl::Status addRegistrations(const std::vector<db::mysql::Row>& found, const Us
     if (user.has_value()) out.Add(*user, created.ok() ? *created : kUnknownRegistrationTime);
   }
   return absl::OkStatus();
+}
+
+absl::Status runLookup(db::mysql::Pool& mysql, const RegistrationQuery& q, const UserReturnRows& rows,
+                       KeyForm form, Registrations& out) {
+  logging::Debug(q.sql);
+  absl::StatusOr<std::vector<db::mysql::Row>> found = mysql.Query(q.sql, q.values);
+  if (!found.ok()) return found.status();
+  return addRegistrations(*found, rows, form, out);
+}
+
+// Collation names go into the statement's text, so only plain identifiers are taken.
+bool plainIdentifier(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return absl::ascii_isalnum(c) || c == '_'; });
+}
+
+// The number of code points of well-formed UTF-8, or nullopt for anything else.
+std::optional<int64_t> utf8Characters(std::string_view s) {
+  int64_t n = 0;
+  while (!s.empty()) {
+    const size_t len = text::Utf8SequenceLength(s);
+    if (len == 0) return std::nullopt;
+    s.remove_prefix(len);
+    ++n;
+  }
+  return n;
+}
+
+bool fits(std::string_view s, const RegistrationColumn& column) {
+  const std::optional<int64_t> n = utf8Characters(s);
+  return n.has_value() && *n <= column.characters;
 }
 
 }  // namespace
@@ -64,15 +103,84 @@ RegistrationQuery registrationQuery(std::span<const Key* const> users) {
   return q;
 }
 
+absl::StatusOr<std::optional<RegistrationColumns>> readRegistrationColumns(db::mysql::Pool& mysql) {
+  absl::StatusOr<std::vector<db::mysql::Row>> found = mysql.Query(kColumnsQuery, {});
+  if (!found.ok()) return found.status();
+  std::optional<RegistrationColumn> username, userdomain;
+  for (const db::mysql::Row& row : *found) {
+    absl::StatusOr<std::string> name = textColumn(row, 0);
+    absl::StatusOr<std::string> charset = textColumn(row, 1);
+    absl::StatusOr<std::string> collation = textColumn(row, 2);
+    absl::StatusOr<int64_t> characters = row.Int64(3);
+    absl::StatusOr<std::string> type = textColumn(row, 4);
+    for (const absl::Status& s : {name.status(), charset.status(), collation.status(), type.status()}) {
+      if (!s.ok()) return s;
+    }
+    // A length the server does not give (NULL) leaves the column to the IN list.
+    if (!characters.ok()) return std::nullopt;
+    if (!absl::EqualsIgnoreCase(*charset, "utf8mb4") || !plainIdentifier(*collation) ||
+        !(absl::EqualsIgnoreCase(*type, "varchar") || absl::EqualsIgnoreCase(*type, "char"))) {
+      return std::nullopt;
+    }
+    RegistrationColumn column{*collation, *characters};
+    if (absl::EqualsIgnoreCase(*name, "username")) username = column;
+    if (absl::EqualsIgnoreCase(*name, "userdomain")) userdomain = column;
+  }
+  if (!username.has_value() || !userdomain.has_value()) return std::nullopt;
+  return RegistrationColumns{*username, *userdomain};
+}
+
+bool joinCarries(const Key& user, const RegistrationColumns& columns) {
+  return fits(user.U, columns.username) && fits(user.D, columns.userdomain);
+}
+
+RegistrationQuery registrationJoin(std::span<const Key* const> users, const RegistrationColumns& columns,
+                                   size_t& next) {
+  std::string json = "[";
+  for (; next < users.size() && (json.size() == 1 || json.size() < kRegistrationJoinBytes); ++next) {
+    if (json.size() > 1) json += ',';
+    json += '[';
+    logging::AppendJsonString(json, users[next]->U);
+    json += ',';
+    logging::AppendJsonString(json, users[next]->D);
+    json += ']';
+  }
+  json += ']';
+  // json_table's columns carry radstat's collations, so `=` compares exactly as the columns do
+  // with a bound text; the straight join reads the list once and finds each user through the
+  // index, however many rows the server guesses the list has.
+  RegistrationQuery q;
+  q.sql = absl::StrCat(
+      "SELECT r.username, r.userdomain, r.create_date FROM json_table(?, '$[*]' columns (u varchar(",
+      columns.username.characters, ") character set utf8mb4 collate ", columns.username.collation,
+      " path '$[0]', d varchar(", columns.userdomain.characters, ") character set utf8mb4 collate ",
+      columns.userdomain.collation,
+      " path '$[1]')) AS k STRAIGHT_JOIN radstat AS r ON r.username = k.u AND r.userdomain = k.d");
+  q.values.emplace_back(std::move(json));
+  return q;
+}
+
 absl::StatusOr<Registrations> lookupRegistrations(db::mysql::Pool& mysql, const UserReturnRows& rows,
-                                                  KeyForm form) {
+                                                  KeyForm form, RegistrationForm how) {
   Registrations registrations(rows.users().size());
-  for (std::span<const Key* const> chunk : registrationChunks(rows.users())) {
-    const RegistrationQuery q = registrationQuery(chunk);
-    logging::Debug(q.sql);
-    absl::StatusOr<std::vector<db::mysql::Row>> found = mysql.Query(q.sql, q.values);
-    if (!found.ok()) return found.status();
-    if (absl::Status s = addRegistrations(*found, rows, form, registrations); !s.ok()) return s;
+  if (rows.users().empty()) return registrations;
+  std::span<const Key* const> inList = rows.users();
+  std::vector<const Key*> rest;  // the users the join cannot carry
+  if (how == RegistrationForm::kJoin) {
+    absl::StatusOr<std::optional<RegistrationColumns>> columns = readRegistrationColumns(mysql);
+    if (!columns.ok()) return columns.status();
+    if (columns->has_value()) {
+      std::vector<const Key*> joined;
+      for (const Key* user : rows.users()) (joinCarries(*user, **columns) ? joined : rest).push_back(user);
+      for (size_t next = 0; next < joined.size();) {
+        const RegistrationQuery q = registrationJoin(joined, **columns, next);
+        if (absl::Status s = runLookup(mysql, q, rows, form, registrations); !s.ok()) return s;
+      }
+      inList = rest;
+    }
+  }
+  for (std::span<const Key* const> chunk : registrationChunks(inList)) {
+    if (absl::Status s = runLookup(mysql, registrationQuery(chunk), rows, form, registrations); !s.ok()) return s;
   }
   return registrations;
 }

@@ -1,5 +1,13 @@
 // The MySQL side of the user-return analytics: when each user seen in radacct registered,
-// from radstat. Users are looked up once each, at most kRegistrationChunk per query.
+// from radstat. Users are looked up once each.
+//
+// Two forms find the same registrations. The join hands the whole user list over as one JSON
+// text that json_table turns into a table joined with radstat through its (username,
+// userdomain) index: one statement for tens of thousands of users. The IN list looks up at most
+// kRegistrationChunk users per statement; it serves servers without json_table and the users
+// the join cannot carry exactly. Either way radstat's own comparison decides which rows match:
+// the IN list compares the bound texts in the columns' collation, and the join declares its
+// columns with that same collation, read from the server for each call.
 #pragma once
 
 #include <cstddef>
@@ -20,9 +28,13 @@ class Pool;
 
 namespace dao {
 
-// Users per registration query: 2000 bound values, well within what the row-value IN list of
-// radstat answers quickly.
+// Users per registration query of the IN form: 2000 bound values, well within what the
+// row-value IN list of radstat answers quickly.
 inline constexpr size_t kRegistrationChunk = 1000;
+
+// JSON text per join statement: far below any server's max_allowed_packet (4 MB on old
+// defaults), yet tens of thousands of users, so a call sends a few statements at most.
+inline constexpr size_t kRegistrationJoinBytes = size_t{1} << 20;
 
 // The registration time given to a user whose create_date is no calendar instant (a zero
 // date, say): 0001-01-01 00:00:00 UTC, earlier than any session, so the user counts as
@@ -44,21 +56,52 @@ class Registrations {
 // One registration query: its text and the values of its placeholders.
 struct RegistrationQuery {
   std::string sql;
-  db::BoundValues values;  // user 1, domain 1, user 2, domain 2, ...
+  db::BoundValues values;
+};
+
+// How the registrations of a call are looked up.
+enum class RegistrationForm {
+  kJoin,    // json_table joined with radstat; needs json_table (MariaDB 10.6, MySQL 8.0)
+  kInList,  // chunks of the row-value IN list; any server
 };
 
 // `users` cut in order into chunks of at most kRegistrationChunk; none for no user. Pure.
 std::vector<std::span<const Key* const>> registrationChunks(std::span<const Key* const> users);
 
-// The query that looks up one chunk of users. Pure.
+// The IN-list query that looks up one chunk of users: values user 1, domain 1, user 2, ...
+// Pure.
 RegistrationQuery registrationQuery(std::span<const Key* const> users);
 
+// What the join must know of one of radstat's user columns to compare as the column does.
+struct RegistrationColumn {
+  std::string collation;   // a utf8mb4 collation
+  int64_t characters = 0;  // the longest text the column holds
+};
+struct RegistrationColumns {
+  RegistrationColumn username, userdomain;
+};
+
+// The collations and lengths of radstat's username and userdomain, from information_schema;
+// nullopt when the join cannot compare exactly as they do (a character set other than utf8mb4,
+// a type other than CHAR or VARCHAR, a collation name that is not a plain identifier).
+absl::StatusOr<std::optional<RegistrationColumns>> readRegistrationColumns(db::mysql::Pool& mysql);
+
+// Whether the join carries `user` exactly: both parts well-formed UTF-8 (JSON holds nothing
+// else) and no longer than their columns (json_table would cut a longer text). Pure.
+bool joinCarries(const Key& user, const RegistrationColumns& columns);
+
+// The join statement for the users from `next` on, as many as fit into
+// kRegistrationJoinBytes of JSON (at least one); `next` moves past them. One value: the JSON
+// array of [user, domain] pairs. Every user must be one joinCarries accepts. Pure.
+RegistrationQuery registrationJoin(std::span<const Key* const> users, const RegistrationColumns& columns,
+                                   size_t& next);
+
 // Looks up every user of `rows`, keying the radstat rows in `form` (the form the rows' users
-// were keyed in), one chunk at a time so that only one query's values exist at once. Sends no
-// query when there is no row. create_date is read as the wall clock of the process's zone, as
-// radstat keeps it. Fails with the client's error on a failed query or an unreadable row,
-// dropping what was found so far.
+// were keyed in), one statement at a time so that only one statement's rows exist at once.
+// Sends no query when there is no row. create_date is read as the wall clock of the process's
+// zone, as radstat keeps it. Fails with the client's error on a failed query or an unreadable
+// row, dropping what was found so far.
 absl::StatusOr<Registrations> lookupRegistrations(db::mysql::Pool& mysql, const UserReturnRows& rows,
-                                                  KeyForm form);
+                                                  KeyForm form, RegistrationForm how = RegistrationForm::kJoin);
 
 }  // namespace dao

@@ -1,11 +1,20 @@
 // The series of returning users, one point per bucket of the bucket walk.
+//
+// A bucket's value is the groups of its users (as the per-user query counts them over the
+// bucket's sessions), less one for each of its users without a registration. Registration is
+// a property of the user, whatever the bucket, so the statement form asks ClickHouse once for
+// the groups of every (bucket, user) and looks every user up once per call; the per-bucket form
+// (perBucketSeries) sends a query and a lookup per bucket and must always answer the same.
 #include <string>
 #include <vector>
 
+#include "absl/strings/str_cat.h"
+#include "dao/acct/seriesWalk.h"
 #include "dao/mixed/MixedDao.h"
 #include "dao/mixed/registrationLookup.h"
 #include "dao/mixed/userReturnQuery.h"
 #include "dao/utils/interval.h"
+#include "db/clickhouse/pool.h"
 #include "logging/logging.h"
 
 namespace dao {
@@ -27,25 +36,97 @@ StatisticItemArray point(int64_t time, int64_t value) {
   return p;
 }
 
+// A user seen in a bucket, both by number.
+struct BucketUser {
+  uint32_t bucket;
+  uint32_t user;
+};
+
+// What the statement gives, read block by block: every user once, and per bucket the sum of
+// its users' groups and which users it had.
+struct BucketedGroups {
+  UserReturnRows users;  // numbering only; holds no rows
+  std::vector<BucketUser> seen;
+  std::vector<int64_t> groups;  // by bucket
+};
+
+absl::Status readBucketRow(const db::clickhouse::Row& row, const StartTimeLayout& layout, BucketedGroups& out) {
+  absl::StatusOr<int64_t> key = row.Int64(0);
+  if (!key.ok()) return key.status();
+  absl::StatusOr<std::string> username = row.Text(1);
+  if (!username.ok()) return username.status();
+  absl::StatusOr<std::string> domain = row.Text(2);
+  if (!domain.ok()) return domain.status();
+  absl::StatusOr<int64_t> count = row.Int64(3);
+  if (!count.ok()) return count.status();
+  const int bucket = BucketOfKey(layout, *key);
+  if (bucket < 0 || static_cast<size_t>(bucket) >= out.groups.size()) return absl::OkStatus();
+  const uint32_t user = out.users.NumberUser(normalizeKey(*username, *domain));
+  out.seen.push_back({static_cast<uint32_t>(bucket), user});
+  out.groups[bucket] += *count;
+  return absl::OkStatus();
+}
+
 }  // namespace
 
 absl::StatusOr<std::vector<StatisticItemArray>> MixedDao::GetTotalUserReturnTimeStat(
     int64_t starttime, int64_t stoptime, int64_t step, const std::string& apDomain, models::SsidType ssidtype,
     int64_t returnPeriodS) const {
   const SessionFilter filter = sessionFilter(apDomain, "", ssidtype);
-  const std::string sql = userReturnSql(kGroupsPerUser, filter.where, returnPeriodS);
-  logging::Debug(sql);
-  std::vector<StatisticItemArray> series;
-  while (starttime < stoptime) {
-    const int64_t periodStop = normalizeInterval(starttime, stoptime, step);
-    absl::StatusOr<UserReturnRows> rows = readUserReturns(
-        *ChDB, sql, kGroupsPerUser, sessionValues(starttime, periodStop - 1, filter), KeyForm::kNormalized);
-    if (!rows.ok()) return rows.status();
-    absl::StatusOr<Registrations> registrations = lookupRegistrations(*MysqlDB, *rows, KeyForm::kNormalized);
-    if (!registrations.ok()) return registrations.status();
-    series.push_back(point(starttime, bucketReturns(*rows, *registrations)));
-    starttime = periodStop;
+  if (perBucketSeries) {
+    const std::string sql = userReturnSql(kGroupsPerUser, filter.where, returnPeriodS);
+    logging::Debug(sql);
+    std::vector<StatisticItemArray> series;
+    while (starttime < stoptime) {
+      const int64_t periodStop = normalizeInterval(starttime, stoptime, step);
+      absl::StatusOr<UserReturnRows> rows = readUserReturns(
+          *ChDB, sql, kGroupsPerUser, sessionValues(starttime, periodStop - 1, filter), KeyForm::kNormalized);
+      if (!rows.ok()) return rows.status();
+      absl::StatusOr<Registrations> registrations =
+          lookupRegistrations(*MysqlDB, *rows, KeyForm::kNormalized, registrationForm);
+      if (!registrations.ok()) return registrations.status();
+      series.push_back(point(starttime, bucketReturns(*rows, *registrations)));
+      starttime = periodStop;
+    }
+    return series;
   }
+
+  const std::vector<Bucket> buckets = WalkBuckets(starttime, stoptime, step);
+  const StartTimeLayout layout = LayOutStartTimes(buckets);
+  BucketedGroups read;
+  read.groups.assign(buckets.size(), 0);
+  if (!layout.bounds.empty()) {
+    // The per-user template grouped by bucket as well.
+    const std::string aggregates =
+        absl::StrCat("lower(username), domain, uniq(lower(username), domain, round(toUInt64(acctstarttime)/",
+                     returnPeriodS, "))");
+    const std::string where = absl::StrCat(" where", filter.where);
+    const SqlPiece statement = StartTimeStatement(
+        layout, StartTimeQuery{.aggregates = aggregates,
+                               .where = where,
+                               .whereValues = filter.tail,
+                               .inclusiveStop = true,
+                               .groupBy = "lower(username), domain"});
+    logging::Debug(statement.text);
+    absl::StatusOr<size_t> rows = ChDB->QueryBlocks(
+        statement.text, statement.values, [&](const std::shared_ptr<const db::clickhouse::Block>& block) {
+          for (size_t i = 0; i < block->rows; ++i) {
+            if (absl::Status s = readBucketRow(db::clickhouse::Row(block, i), layout, read); !s.ok()) return s;
+          }
+          return absl::OkStatus();
+        });
+    if (!rows.ok()) return rows.status();
+  }
+  absl::StatusOr<Registrations> registrations =
+      lookupRegistrations(*MysqlDB, read.users, KeyForm::kNormalized, registrationForm);
+  if (!registrations.ok()) return registrations.status();
+  std::vector<int64_t> values = std::move(read.groups);
+  for (const BucketUser& s : read.seen) {
+    if (!registrations->Find(s.user).has_value()) --values[s.bucket];
+  }
+  std::vector<StatisticItemArray> series;
+  series.reserve(buckets.size());
+  for (size_t i = 0; i < buckets.size(); ++i) series.push_back(point(buckets[i].start, values[i]));
   return series;
 }
 

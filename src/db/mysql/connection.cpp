@@ -2,6 +2,7 @@
 
 #include <mysql.h>
 
+#include <algorithm>
 #include <string>
 
 #include "db/mysql/errors.h"
@@ -67,11 +68,25 @@ absl::StatusOr<std::unique_ptr<Connection>> Connection::Open(const Endpoint& end
 absl::StatusOr<std::vector<Row>> Connection::Query(std::string_view sql,
                                                    const BoundValues& values) {
   lost_before_run_ = false;
-  absl::StatusOr<Statement> statement = Statement::Prepare(mysql_.get(), sql);
-  if (!statement.ok()) return Fail(statement.status(), true);
-  if (absl::Status run = statement->Execute(values); !run.ok()) return Fail(run, false);
-  absl::StatusOr<std::vector<Row>> rows = statement->FetchAll();
-  if (!rows.ok()) return Fail(rows.status(), false);
+  auto cached = std::find_if(statements_.begin(), statements_.end(),
+                             [sql](const auto& entry) { return entry.first == sql; });
+  // A cached statement's execute is the call's first exchange with the server.
+  const bool prepared_before = cached != statements_.end();
+  if (prepared_before) {
+    std::rotate(statements_.begin(), cached, cached + 1);
+  } else {
+    absl::StatusOr<Statement> statement = Statement::Prepare(mysql_.get(), sql);
+    if (!statement.ok()) return Fail(statement.status(), true);
+    if (statements_.size() == kStatementCache) statements_.pop_back();
+    statements_.emplace(statements_.begin(), std::string(sql), *std::move(statement));
+  }
+  Statement& statement = statements_.front().second;
+  absl::Status run = statement.Execute(values);
+  absl::StatusOr<std::vector<Row>> rows = run.ok() ? statement.FetchAll() : run;
+  if (!rows.ok()) {
+    statements_.erase(statements_.begin());
+    return Fail(rows.status(), prepared_before && !run.ok());
+  }
   return rows;
 }
 

@@ -6,11 +6,18 @@
 // table) leaves it usable; a client-side fault (lost connection, time-out, protocol error)
 // breaks it, and a broken connection is never used again. The connector's automatic reconnect
 // stays off: it would silently drop prepared statements and session state.
+//
+// Statements stay prepared on the connection, the kStatementCache most recently used ones keyed
+// by their text, and go away with it: a call that repeats a statement costs one exchange
+// (execute) instead of three (prepare, execute, close). A statement that failed in any way is
+// closed and prepared afresh next time, so no error leaves half-read results behind.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "absl/status/status.h"
@@ -19,6 +26,7 @@
 #include "db/mysql/handle.h"
 #include "db/mysql/row.h"
 #include "db/mysql/settings.h"
+#include "db/mysql/statement.h"
 
 namespace db::mysql {
 
@@ -29,7 +37,10 @@ class Connection {
   static absl::StatusOr<std::unique_ptr<Connection>> Open(const Endpoint& endpoint,
                                                           const Settings& settings);
 
-  // Prepares `sql`, runs it with `values` bound to its "?" placeholders in order, and reads
+  // Statements kept prepared per connection.
+  static constexpr size_t kStatementCache = 16;
+
+  // Prepares `sql` (or takes it prepared from the cache), runs it with `values` bound to its "?" placeholders in order, and reads
   // every row of its result.
   absl::StatusOr<std::vector<Row>> Query(std::string_view sql, const BoundValues& values);
 
@@ -54,6 +65,8 @@ class Connection {
 
   ConnectionHandle mysql_;
   const std::string server_version_;
+  // Most recently used first. Declared after mysql_, so the statements close before it.
+  std::vector<std::pair<std::string, Statement>> statements_;
   bool broken_ = false;
   bool lost_before_run_ = false;
 };

@@ -7,11 +7,13 @@
 #include <cstdint>
 #include <memory>
 #include <ostream>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "absl/strings/str_cat.h"
+#include "dao/mixed/registrationLookup.h"
 #include "dao/utils/localTime.h"
 #include "db/clickhouse/pool.h"
 #include "db/mysql/pool.h"
@@ -162,6 +164,35 @@ class MixedDaoTest : public ::testing::Test {
   }
 
   void Sessions(const std::vector<AcctRow>& rows) { ASSERT_TRUE(ch_->Insert(rows).ok()); }
+  // Users "user0" to "user<n-1>", one session each at `start`.
+  void BulkSessions(int n, int64_t start) {
+    ASSERT_TRUE(ch_->pool()
+                    .Query("INSERT INTO radacct (acctsessionid, username, domain, acctssid, ssidtype, acctstarttime, "
+                           "acctstoptime, acctsessiontime, acctinputoctets, acctoutputoctets, outputpacketlost, "
+                           "inputpacketsdrop, outputpacketsdrop, inputbytesdrop, outputbytesdrop, callingstationid, "
+                           "calledstationid, framedipaddress, nasipaddress, acctapid, acctapdomain) "
+                           "SELECT 'bulk', concat('user', toString(number)), reverseUTF8('a.example'), 'Guest-WiFi', "
+                           "toInt8(0), toDateTime(?), toDateTime(?), toUInt64(60), toUInt64(0), toUInt64(0), "
+                           "toUInt64(0), toUInt64(0), toUInt64(0), toUInt64(0), toUInt64(0), '', '', '', "
+                           "'192.168.0.1', NULL, reverseUTF8('ap.a.example') FROM numbers(?)",
+                           {start, start + kHour, int64_t{n}})
+                    .ok());
+  }
+  // Registrations of every `every`-th of "user0" to "user<n-1>", at `created`.
+  void BulkRegistrations(int n, int every, int64_t created) {
+    std::string sql = "INSERT INTO radstat (username, userdomain, create_date, user_update_date) VALUES ";
+    db::BoundValues values;
+    const std::string text = dao::LocalDateTimeText(created);
+    for (int i = 0; i < n; i += every) {
+      absl::StrAppend(&sql, i == 0 ? "" : ",", "(?, 'elpmaxe.a', ?, ?)");
+      values.insert(values.end(), {absl::StrCat("user", i), text, text});
+    }
+    ASSERT_TRUE(my_->pool()->Query(sql, values).ok());
+  }
+  void MySql(const std::string& sql, const db::BoundValues& values = {}) {
+    auto done = my_->pool()->Query(sql, values);
+    ASSERT_TRUE(done.ok()) << done.status() << " " << sql;
+  }
   void Registrations(const std::vector<RadstatRow>& rows) { ASSERT_TRUE(my_->Insert(rows).ok()); }
 
   Answers All(int64_t period) {
@@ -381,33 +412,142 @@ TEST_F(MixedDaoTest, ZeroPeriodMakesOneGroupPerUserNegativeReturnsEveryGroup) {
                                  .series = {{kFrom, 2}}}));
 }
 
-TEST_F(MixedDaoTest, RegistrationsAreLookedUpInChunksOf1000Users) {
+TEST_F(MixedDaoTest, RegistrationsAreLookedUpInChunksOf1000UsersOrJoinedAtOnce) {
   constexpr int kUsers = 2500;
-  ASSERT_TRUE(ch_->pool()
-                  .Query("INSERT INTO radacct (acctsessionid, username, domain, acctssid, ssidtype, acctstarttime, "
-                         "acctstoptime, acctsessiontime, acctinputoctets, acctoutputoctets, outputpacketlost, "
-                         "inputpacketsdrop, outputpacketsdrop, inputbytesdrop, outputbytesdrop, callingstationid, "
-                         "calledstationid, framedipaddress, nasipaddress, acctapid, acctapdomain) "
-                         "SELECT 'bulk', concat('user', toString(number)), reverseUTF8('a.example'), 'Guest-WiFi', "
-                         "toInt8(0), toDateTime(?), toDateTime(?), toUInt64(60), toUInt64(0), toUInt64(0), "
-                         "toUInt64(0), toUInt64(0), toUInt64(0), toUInt64(0), toUInt64(0), '', '', '', "
-                         "'192.168.0.1', NULL, reverseUTF8('ap.a.example') FROM numbers(?)",
-                         {At(10, 14), At(10, 15), int64_t{kUsers}})
-                  .ok());
-  std::string sql = "INSERT INTO radstat (username, userdomain, create_date, user_update_date) VALUES ";
-  db::BoundValues values;
-  const std::string created = dao::LocalDateTimeText(At(1, 10));
-  for (int i = 0; i < kUsers; ++i) {
-    absl::StrAppend(&sql, i == 0 ? "" : ",", "(?, 'elpmaxe.a', ?, ?)");
-    values.insert(values.end(), {absl::StrCat("user", i), created, created});
+  BulkSessions(kUsers, At(10, 14));
+  BulkRegistrations(kUsers, 1, At(1, 10));
+  dao_.registrationForm = dao::RegistrationForm::kInList;
+  {
+    DebugLogCapture log;
+    auto unique = dao_.GetTotalUniqueUsersReturned(kFrom, kTo, "", "", models::kHotspot, kDay);
+    ASSERT_TRUE(unique.ok()) << unique.status();
+    EXPECT_EQ(*unique, kUsers);  // every chunk's registrations were read
+    EXPECT_EQ(log.RegistrationChunks(), (std::vector<size_t>{1000, 1000, 500}));
   }
-  ASSERT_TRUE(my_->pool()->Query(sql, values).ok());
-
+  dao_.registrationForm = dao::RegistrationForm::kJoin;
   DebugLogCapture log;
   auto unique = dao_.GetTotalUniqueUsersReturned(kFrom, kTo, "", "", models::kHotspot, kDay);
   ASSERT_TRUE(unique.ok()) << unique.status();
-  EXPECT_EQ(*unique, kUsers);  // every chunk's registrations were read
-  EXPECT_EQ(log.RegistrationChunks(), (std::vector<size_t>{1000, 1000, 500}));
+  EXPECT_EQ(*unique, kUsers);
+  EXPECT_EQ(log.RegistrationChunks(), std::vector<size_t>{});
+  size_t joins = 0;
+  for (const std::string& m : log.sink->Messages(logging::Level::kDebug)) {
+    if (m.rfind("SELECT r.username, r.userdomain, r.create_date FROM json_table(", 0) == 0) ++joins;
+  }
+  EXPECT_EQ(joins, 1u);
+}
+
+// The two lookups send the same users and must get the same radstat rows back: radstat's
+// collation decides, whichever it is. Rows differ only in case, trailing and leading blanks,
+// accents and script.
+TEST_F(MixedDaoTest, JoinAndInListFindTheSameRowsUnderEveryCollation) {
+  const std::vector<std::string> stored = {"Mixed ", "mixed", "MIXED", "\xC3\xA9mile", "emile", " lead", "lead ",
+                                           "a|b",    "",      "\xD0\x98\xD0\x92\xD0\x90\xD0\x9D", "tab\t"};
+  for (const std::string& u : stored) Registrations({Registration(u, At(1, 10))});
+  const std::vector<std::string> asked = {"mixed", "emile", "\xC3\x89mile  ", "lead", " lead", "a|b", "",
+                                          "\xD0\xB8\xD0\xB2\xD0\xB0\xD0\xBD", "nobody", "tab"};
+  std::vector<dao::Key> keys;
+  for (const std::string& u : asked) keys.push_back(dao::Key{u, "elpmaxe.a"});
+  std::vector<const dao::Key*> users;
+  for (const dao::Key& k : keys) users.push_back(&k);
+
+  auto found = [this](const dao::RegistrationQuery& q) {
+    std::set<std::string> names;
+    auto rows = my_->pool()->Query(q.sql, q.values);
+    EXPECT_TRUE(rows.ok()) << rows.status();
+    if (!rows.ok()) return names;
+    for (const db::mysql::Row& row : *rows) names.insert(row.Text(0)->value_or("NULL"));
+    return names;
+  };
+  struct Case {
+    std::string collation;
+    std::set<std::string> mixed;  // what both find among the spellings of "mixed"
+  };
+  const Case cases[] = {
+      {"utf8mb4_general_ci", {"Mixed ", "mixed", "MIXED"}},
+      {"utf8mb4_bin", {"mixed"}},
+      {"utf8mb4_general_nopad_ci", {"mixed", "MIXED"}},
+      {"utf8mb4_unicode_520_ci", {"Mixed ", "mixed", "MIXED"}},
+  };
+  for (const Case& c : cases) {
+    MySql(absl::StrCat("ALTER TABLE radstat MODIFY username VARCHAR(255) CHARACTER SET utf8mb4 COLLATE ",
+                       c.collation, " NOT NULL"));
+    auto columns = dao::readRegistrationColumns(*my_->pool());
+    ASSERT_TRUE(columns.ok()) << columns.status();
+    ASSERT_TRUE(columns->has_value()) << c.collation;
+    EXPECT_EQ((*columns)->username.collation, c.collation);
+    EXPECT_EQ((*columns)->username.characters, 255);
+    size_t next = 0;
+    const std::set<std::string> joined = found(dao::registrationJoin(users, **columns, next));
+    const std::set<std::string> listed = found(dao::registrationQuery(users));
+    EXPECT_EQ(joined, listed) << c.collation;
+    std::set<std::string> mixed;
+    for (const std::string& n : joined) {
+      if (n == "Mixed " || n == "mixed" || n == "MIXED") mixed.insert(n);
+    }
+    EXPECT_EQ(mixed, c.mixed) << c.collation;
+  }
+  // A column the join cannot declare (another character set) leaves the lookup to the IN list.
+  MySql("ALTER TABLE radstat MODIFY username VARCHAR(255) CHARACTER SET utf8mb3 NOT NULL");
+  auto columns = dao::readRegistrationColumns(*my_->pool());
+  ASSERT_TRUE(columns.ok()) << columns.status();
+  EXPECT_FALSE(columns->has_value());
+}
+
+// Every form of the lookup and of the series gives the same answers on the same rows: users
+// beyond one chunk, registered twice or not at all, spelled with other case and blanks, with
+// "|", empty, longer than radstat's column, with NULL and zero registration dates.
+TEST_F(MixedDaoTest, EveryFormAnswersTheSame) {
+  MySql("ALTER TABLE radstat MODIFY create_date DATETIME NULL");
+  constexpr int kUsers = 1500;
+  BulkSessions(kUsers, At(10, 14));
+  BulkRegistrations(kUsers, 3, At(1, 10));
+  Registrations({Registration("twice", At(9, 10)), Registration("twice", At(1, 10)), Registration("Mixed ", At(1, 10)),
+                 Registration("a|b", At(1, 10)), Registration("", At(1, 10)), Registration(" lead", At(1, 10)),
+                 Registration("\xC3\xA9mile", At(1, 10))});
+  MySql("INSERT INTO radstat (username, userdomain, create_date, user_update_date) VALUES "
+        "('nulldate', 'elpmaxe.a', NULL, '2021-03-01 00:00:00'), "
+        "('zero', 'elpmaxe.a', '0000-00-00 00:00:00', '0000-00-00 00:00:00')");
+  const std::string longName(300, 'x');
+  std::vector<AcctRow> sessions;
+  for (const std::string& u : {std::string("twice"), std::string("mixed"), std::string("a|b"), std::string(""),
+                               std::string("lead"), std::string("\xC3\xA9mile"), std::string("nulldate"),
+                               std::string("zero"), std::string("none"), longName, std::string("user3")}) {
+    for (int day : {1, 9, 10, 20}) {
+      sessions.push_back(Session(u, At(day, 14)));
+      sessions.push_back(Session(u, At(day, 18), "ap2.a.example"));
+    }
+  }
+  Sessions(sessions);
+
+  // Days over the month, hours over three days.
+  auto series = [this](int64_t step, int64_t period) {
+    const int64_t from = step == kDay ? kFrom : At(9, 0), to = step == kDay ? kTo + 1 : At(12, 0);
+    auto s = dao_.GetTotalUserReturnTimeStat(from, to, step, "", models::kHotspot, period);
+    EXPECT_TRUE(s.ok()) << s.status();
+    return s.ok() ? ToPoints(*s) : Points{};
+  };
+  for (int64_t period : {kDay, kHour}) {
+    dao_.registrationForm = dao::RegistrationForm::kInList;
+    dao_.perBucketSeries = true;
+    const Answers reference = All(period);
+    const Points daily = series(kDay, period), hourly = series(kHour, period);
+    EXPECT_GT(reference.unique, 0);
+    EXPECT_GT(reference.total, reference.unique);
+    EXPECT_EQ(daily.size(), 31u);
+    EXPECT_EQ(hourly.size(), 3u * 24);
+    for (dao::RegistrationForm form : {dao::RegistrationForm::kInList, dao::RegistrationForm::kJoin}) {
+      for (bool perBucket : {true, false}) {
+        dao_.registrationForm = form;
+        dao_.perBucketSeries = perBucket;
+        const std::string name = absl::StrCat("period ", period, form == dao::RegistrationForm::kJoin ? " join" : " in",
+                                              perBucket ? " per bucket" : " statement");
+        EXPECT_EQ(All(period), reference) << name;
+        EXPECT_EQ(series(kDay, period), daily) << name;
+        EXPECT_EQ(series(kHour, period), hourly) << name;
+      }
+    }
+  }
 }
 
 // A MySQL pool whose server is gone: any registration query fails.

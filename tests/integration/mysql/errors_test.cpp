@@ -36,6 +36,47 @@ TEST_F(MySqlErrors, ServerErrorTextArrivesUnchangedAndTheConnectionStays) {
   }
 }
 
+// Statements stay prepared on their connection: a repeated text is executed, not prepared
+// again; one that failed is prepared afresh, and the same text answers right after.
+TEST_F(MySqlErrors, StatementsArePreparedOncePerConnectionAndAfreshAfterAFailure) {
+  std::unique_ptr<Connection> connection = OpenSideConnection(database_);
+  ASSERT_NE(connection, nullptr);
+  auto prepares = [&connection]() -> int64_t {
+    absl::StatusOr<std::vector<Row>> rows =
+        connection->Query("select variable_value from information_schema.session_status "
+                          "where variable_name = 'COM_STMT_PREPARE'",
+                          {});
+    EXPECT_TRUE(rows.ok()) << rows.status();
+    return rows.ok() && !rows->empty() ? (*rows)[0].Int64(0).value_or(-1) : -1;
+  };
+  const std::string sql = "select (select 1 union select ?)";
+  prepares();  // prepares the counting statement itself
+  const int64_t start = prepares();
+  for (int i = 0; i < 3; ++i) {
+    absl::StatusOr<std::vector<Row>> one = connection->Query(sql, {int64_t{1}});
+    ASSERT_TRUE(one.ok()) << one.status();
+    EXPECT_EQ((*one)[0].Int64(0).value_or(0), 1);
+  }
+  EXPECT_EQ(prepares(), start + 1);
+
+  // Fails while running: the cached statement is dropped, the connection stays.
+  absl::StatusOr<std::vector<Row>> two = connection->Query(sql, {int64_t{2}});
+  ASSERT_FALSE(two.ok());
+  EXPECT_FALSE(connection->Broken());
+  absl::StatusOr<std::vector<Row>> again = connection->Query(sql, {int64_t{1}});
+  ASSERT_TRUE(again.ok()) << again.status();
+  EXPECT_EQ(prepares(), start + 2);
+
+  // More texts than the cache keeps: the least recently used are closed, so a connection holds
+  // a bounded number of statements on the server, and an evicted text is prepared again.
+  for (size_t i = 0; i < Connection::kStatementCache; ++i) {
+    ASSERT_TRUE(connection->Query("select ? + " + std::to_string(i), {int64_t{1}}).ok());
+  }
+  const int64_t evicted = prepares();
+  ASSERT_TRUE(connection->Query(sql, {int64_t{1}}).ok());
+  EXPECT_EQ(prepares(), evicted + 1);
+}
+
 TEST_F(MySqlErrors, PlaceholderCountMismatchFailsBeforeSending) {
   const int64_t before = PooledConnectionId();
   absl::StatusOr<std::vector<Row>> too_few = pool_->Query("select ?, ?", {int64_t{1}});

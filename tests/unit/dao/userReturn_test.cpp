@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "absl/strings/match.h"
 #include "absl/strings/str_cat.h"
 #include "dao/mixed/registrationLookup.h"
 #include "dao/mixed/userReturnQuery.h"
@@ -113,6 +114,54 @@ TEST(RegistrationChunks, ChunksOfAtMost1000UsersInOrder) {
       EXPECT_EQ(chunks[i].back(), &all[next - 1]) << c.users << " chunk " << i;
     }
   }
+}
+
+TEST(RegistrationJoin, CarriesWellFormedTextsWithinTheColumnsLengthInCharacters) {
+  const RegistrationColumns columns{{"utf8mb4_general_ci", 3}, {"utf8mb4_bin", 2}};
+  struct Case {
+    Key user;
+    bool carried;
+  };
+  const Case cases[] = {
+      {{"abc", "de"}, true},
+      {{"", ""}, true},
+      {{"\xC3\xA9\xC3\xA9\xC3\xA9", "d"}, true},  // three characters in six bytes
+      {{"abcd", "de"}, false},                         // json_table would cut the name
+      {{"abc", "def"}, false},
+      {{"a\xFF", "d"}, false},  // not UTF-8: JSON cannot carry it
+      {{"a", "\xC3"}, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(joinCarries(c.user, columns), c.carried) << c.user.U << "|" << c.user.D;
+}
+
+TEST(RegistrationJoin, OneJsonValueWithTheColumnsCollationsCutByItsSize) {
+  const RegistrationColumns columns{{"utf8mb4_general_ci", 255}, {"utf8mb4_bin", 64}};
+  const std::vector<Key> quoted = {{"a\"b", "d|1"}, {"", "x\\y"}};
+  size_t next = 0;
+  const RegistrationQuery q = registrationJoin(pointers(quoted), columns, next);
+  EXPECT_EQ(next, 2u);
+  EXPECT_EQ(q.sql,
+            "SELECT r.username, r.userdomain, r.create_date FROM json_table(?, '$[*]' columns (u varchar(255) "
+            "character set utf8mb4 collate utf8mb4_general_ci path '$[0]', d varchar(64) character set utf8mb4 "
+            "collate utf8mb4_bin path '$[1]')) AS k STRAIGHT_JOIN radstat AS r ON r.username = k.u AND "
+            "r.userdomain = k.d");
+  EXPECT_EQ(q.values, (BoundValues{R"([["a\"b","d|1"],["","x\\y"]])"}));
+
+  // Many users: statements of about kRegistrationJoinBytes, every user in exactly one, in order.
+  const std::vector<Key> all = users(150000);
+  const std::vector<const Key*> each = pointers(all);
+  std::vector<size_t> ends;
+  for (next = 0; next < each.size();) {
+    const size_t before = next;
+    const RegistrationQuery part = registrationJoin(each, columns, next);
+    ASSERT_GT(next, before);
+    const std::string& json = std::get<std::string>(part.values.at(0));
+    EXPECT_LT(json.size(), kRegistrationJoinBytes + 100);
+    EXPECT_TRUE(absl::StartsWith(json, absl::StrCat("[[\"u", before, "\","))) << json.substr(0, 20);
+    ends.push_back(next);
+  }
+  EXPECT_GT(ends.size(), 1u);
+  EXPECT_EQ(ends.back(), all.size());
 }
 
 TEST(UserReturnRows, NumbersEachUserAndLabelOnceInFirstSeenOrder) {
