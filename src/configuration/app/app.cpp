@@ -51,8 +51,9 @@ absl::StatusOr<ApplicationConfiguration> Application::InitApp(const std::string&
   }
 
   Server = std::make_shared<const server::Server>(
-      std::make_shared<const dao::AcctDao>(dao::AcctDao{ClickHouseDB, appConf.PerBucketSeries}),
-      std::make_shared<const dao::StatDao>(dao::StatDao{MySQLDB, appConf.PerBucketSeries}),
+      std::make_shared<const dao::AcctDao>(dao::AcctDao{ClickHouseDB, appConf.PerBucketSeries,
+                                                        appConf.PerNodeApDomains, appConf.CallQueryParallelism}),
+      std::make_shared<const dao::StatDao>(dao::StatDao{MySQLDB, appConf.PerBucketSeries, appConf.CallQueryParallelism}),
       std::make_shared<const dao::MixedDao>(dao::MixedDao{MySQLDB, ClickHouseDB}), Version);
   return appConf;
 }

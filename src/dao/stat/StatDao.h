@@ -46,6 +46,9 @@ struct StatDao {
   // bucket instead: the plain form, kept as the reference the statement is tested against, and
   // set by the PerBucketSeries setting for benchmarks.
   bool perBucketSeries = false;
+  // At most this many independent queries of one call run at once, each on its own pooled
+  // connection; 1 runs them one after another (the CallQueryParallelism setting).
+  int callQueryParallelism = 4;
 
   // ---- Series: one point per bucket of the calendar walk (dao/utils/interval.h), each
   // counting the half-open bucket [start, stop) of local wall-clock texts. Empty, with no query,
