@@ -78,9 +78,12 @@ absl::StatusOr<ApDomainStat> getApDomainStat(db::clickhouse::Pool& db, const Dom
 // by "." begins it) and merges per name. The lambda runs once per distinct domain, not per row.
 // Names are bound values, reversed by the database as in the per-node form.
 
-constexpr char kTreeWith[] = "with arrayMap(x -> reverseUTF8(x), [";
+// The names are reversed once, in a scalar subquery: as a plain WITH expression 18.16 would
+// compute the whole list again wherever the lambda reads one element (13 s instead of 0.8 s for
+// 249 names over a month of the 1 M set).
+constexpr char kTreeWith[] = "with (select arrayMap(x -> reverseUTF8(x), [";
 constexpr char kTreeSelect[] =
-    "]) as names select uniqMerge(macs), uniqMerge(accounts), sum(connections), sum(inputOctets), "
+    "])) as names select uniqMerge(macs), uniqMerge(accounts), sum(connections), sum(inputOctets), "
     "sum(outputOctets), sum(lost), uniqMerge(aps), node from (select acctapdomain as stored, "
     "uniqState(callingstationid) as macs, uniqState(lower(username), domain) as accounts, "
     "count() as connections, sum(acctinputoctets) as inputOctets, sum(acctoutputoctets) as outputOctets, "
