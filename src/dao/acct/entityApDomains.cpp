@@ -147,7 +147,7 @@ absl::StatusOr<ApDomainStat> treeStatement(db::clickhouse::Pool& db, const Domai
                                        isDomainNested ? kTreeNested : kTreeExact);
   db::BoundValues values(names.begin(), names.end());
   values.insert(values.end(), shared.begin(), shared.end());
-  LogQuery(sql, values);
+  logging::Debug(sql);
 
   absl::StatusOr<db::clickhouse::Result> result = db.Query(sql, values);
   if (!result.ok()) {

@@ -118,13 +118,16 @@ TEST_F(CallTasks, TheFirstFailureInListOrderWinsAndLaterRecordsAreDropped) {
 }
 
 TEST_F(CallTasks, TasksAfterAFailureAreRefusedTheirNextQuery) {
+  std::atomic<bool> started{false};
   std::atomic<bool> failed{false};
   absl::Status later;
   std::vector<CallTask> tasks = {[&]() -> absl::Status {
+                                   while (!started) std::this_thread::sleep_for(milliseconds(1));
                                    failed = true;
                                    return absl::UnknownError("first");
                                  },
                                  [&]() -> absl::Status {
+                                   started = true;
                                    while (!failed) std::this_thread::sleep_for(milliseconds(1));
                                    std::this_thread::sleep_for(milliseconds(20));
                                    later = StillWanted();
