@@ -97,7 +97,7 @@ logged_clickhouse() { # t0, t1 [by-connection]
   [ "${3:-}" = by-connection ] && lead="port, "
   ch --query "SELECT ${lead}query FROM system.query_log
               WHERE type = 2 AND user = 'javauser' AND query_start_time >= toDateTime($1)
-                AND event_time <= toDateTime($2) AND lower(query) LIKE 'select%'
+                AND event_time <= toDateTime($2) AND (lower(query) LIKE 'select%' OR lower(query) LIKE 'with%')
               ORDER BY event_time FORMAT TabSeparated"
 }
 

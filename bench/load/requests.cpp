@@ -81,7 +81,32 @@ std::unique_ptr<Call> TimeStatistic(const DataSet& data, Rng& rng, int variant) 
   return MakeCall(&Statistics::Stub::PrepareAsyncRetrieveTimeStatistic, std::move(r));
 }
 
-std::unique_ptr<Call> ApDomainTree(const DataSet& data, Rng& rng, int) {
+// RetrieveAPDomainTimeStatistics:249: a tree of 249 nodes over the last 30 days, nested: the
+// root of every region, 8 cities (those of two regions), their 40 sites and 5 zones under each
+// site (its four floors and one that holds no access point).
+std::unique_ptr<Call> ApDomainBigTree(const DataSet& data) {
+  DomainTreeWithSsid r;
+  DomainTree* root = r.mutable_domains();
+  root->set_domain("wifi.net");
+  for (int city = 0; city < 8; ++city) {
+    const int cityAp = city / 4 + 5 * (city % 4);
+    DomainTree* cityNode = root->add_leafs();
+    cityNode->set_domain(DataSet::ApCity(cityAp));
+    for (int site = 0; site < 5; ++site) {
+      const std::string siteName = DataSet::ApSite(cityAp + 20 * site);
+      DomainTree* siteNode = cityNode->add_leafs();
+      siteNode->set_domain(siteName);
+      for (int zone = 0; zone < 5; ++zone) siteNode->add_leafs()->set_domain("floor" + std::to_string(zone) + "." + siteName);
+    }
+  }
+  r.set_isnested(true);
+  r.set_timestart(data.end() - 30 * 86400);
+  r.set_timeend(data.end());
+  return MakeCall(&Statistics::Stub::PrepareAsyncRetrieveAPDomainTimeStatistics, std::move(r));
+}
+
+std::unique_ptr<Call> ApDomainTree(const DataSet& data, Rng& rng, int number) {
+  if (number == 249) return ApDomainBigTree(data);
   // A region with its four cities, the first city opened down to its sites.
   DomainTreeWithSsid r;
   const int ap = data.AccessPoint(rng);

@@ -77,7 +77,9 @@ RecordDescriptor Describe(ApplicationConfiguration& c) {
            Field("GracefulStopSeconds", &c.GracefulStopSeconds, Number("0", "GracefulStopSeconds")),
            Field("PerBucketSeries", &c.PerBucketSeries, Flag("false", "PerBucketSeries")),
            Field("MySQLReadTimeoutSeconds", &c.MySQLReadTimeoutSeconds,
-                 Number("3600", "MySQLReadTimeoutSeconds"))}};
+                 Number("3600", "MySQLReadTimeoutSeconds")),
+           Field("CallQueryParallelism", &c.CallQueryParallelism, Number("4", "CallQueryParallelism")),
+           Field("PerNodeApDomains", &c.PerNodeApDomains, Flag("false", "PerNodeApDomains"))}};
 }
 
 RecordDescriptor Describe(LoggerConfiguration& c) {

@@ -43,6 +43,12 @@ struct ApplicationConfiguration {
   // How long a MySQL query may wait for the server's answer before it fails with a time-out;
   // values <= 0 keep the default, 3600.
   int32_t MySQLReadTimeoutSeconds = 3600;
+  // At most this many independent queries of one call run at once, each on its own pooled
+  // connection; values <= 1 run them one after another.
+  int32_t CallQueryParallelism = 4;
+  // The AP-domain tree sends one query per node instead of one statement per call: the same
+  // answers, many times the database work. For measuring the two forms side by side.
+  bool PerNodeApDomains = false;
 };
 
 // Read with the file and the prefix "logs.".

@@ -184,6 +184,19 @@ void Flush() {
   for (const auto& sink : outputs.beside) sink->Flush();
 }
 
+namespace {
+
+// The innermost hold open on this thread; each hold puts back the one it found when it ends.
+thread_local Hold* currentHold = nullptr;
+
+}  // namespace
+
+Hold::Hold() : outer_(currentHold) { currentHold = this; }
+
+Hold::~Hold() { currentHold = outer_; }
+
+std::vector<Record> Hold::Take() { return std::exchange(records_, {}); }
+
 void Log(Level level, std::string_view message, Fields fields, const std::source_location& where) {
   if (!Enabled(level)) return;
   auto& state = State();
@@ -193,6 +206,15 @@ void Log(Level level, std::string_view message, Fields fields, const std::source
   record.message = std::string(message);
   record.fields = std::move(fields);
   if (state.report_caller.load(std::memory_order_relaxed)) record.caller = CallerFrom(where);
+  Write(std::move(record));
+}
+
+void Write(Record record) {
+  if (currentHold != nullptr) {
+    currentHold->records_.push_back(std::move(record));
+    return;
+  }
+  auto& state = State();
   std::shared_ptr<const Outputs> outputs;
   {
     std::lock_guard lock(state.mu);

@@ -124,6 +124,30 @@ void Log(Level level, std::string_view message, Fields fields, const std::source
 // Waits until every output has passed on the records logged so far; for the end of the process.
 void Flush();
 
+// Keeps the records issued on the calling thread while it exists, instead of writing them, so
+// that work done on a helper thread can be logged later as if it had run in its caller's order
+// (or not at all, when its caller drops the work). Holds nest: the innermost one keeps.
+// REQUIRES: destroyed on the thread that made it, after the holds made inside it.
+class Hold {
+ public:
+  Hold();
+  ~Hold();
+  Hold(const Hold&) = delete;
+  Hold& operator=(const Hold&) = delete;
+
+  // The records kept so far, in the order they were issued; the hold is then empty.
+  std::vector<Record> Take();
+
+ private:
+  Hold* const outer_;
+  std::vector<Record> records_;
+  friend void Write(Record record);
+};
+
+// Writes a record issued earlier (kept by a Hold) as it stands, its time included; into the
+// calling thread's own hold when it has one.
+void Write(Record record);
+
 inline void Panic(std::string_view message, Fields fields = {},
                   std::source_location where = std::source_location::current()) {
   Log(Level::kPanic, message, std::move(fields), where);

@@ -1,5 +1,6 @@
 #include "dao/acct/AcctDao.h"
 #include "dao/utils/orderCause.h"
+#include "db/common/callTasks.h"
 #include "logging/logging.h"
 #include "server/accountStatistics.h"
 #include "server/utils.h"
@@ -21,20 +22,34 @@ absl::StatusOr<AccountStatisticsResponse> Server::RetrieveRadiusUserAccountsTime
                             {"timeStart", timeStart},
                             {"timeEnd", timeEnd}};
 
-  logging::Debug("GetAccountingListSizeAsLong with params: ", params);
-  absl::StatusOr<uint64_t> total =
-      AcctDao->GetAccountingListSizeAsLong(req.username(), req.domain(), timeStart, timeEnd);
-  if (!total.ok()) return daoFailure(total.status());
-
-  params.push_back({"cause", cause.OrderCause});
-  logging::Debug("GetRadiusUserStatsticsOnlyRadacct with params: ", params);
-  absl::StatusOr<std::vector<dao::AccountStat>> accounts =
-      AcctDao->GetRadiusUserStatsticsOnlyRadacct(req.username(), req.domain(), timeStart, timeEnd, &cause);
-  if (!accounts.ok()) return daoFailure(accounts.status());
+  // The count and the page need nothing of each other.
+  uint64_t total = 0;
+  std::vector<dao::AccountStat> accounts;
+  absl::Status ran = db::RunSideBySide(
+      {[&]() -> absl::Status {
+         logging::Debug("GetAccountingListSizeAsLong with params: ", params);
+         absl::StatusOr<uint64_t> size =
+             AcctDao->GetAccountingListSizeAsLong(req.username(), req.domain(), timeStart, timeEnd);
+         if (!size.ok()) return daoFailure(size.status());
+         total = *size;
+         return absl::OkStatus();
+       },
+       [&]() -> absl::Status {
+         logging::Fields withCause = params;
+         withCause.push_back({"cause", cause.OrderCause});
+         logging::Debug("GetRadiusUserStatsticsOnlyRadacct with params: ", std::move(withCause));
+         absl::StatusOr<std::vector<dao::AccountStat>> page =
+             AcctDao->GetRadiusUserStatsticsOnlyRadacct(req.username(), req.domain(), timeStart, timeEnd, &cause);
+         if (!page.ok()) return daoFailure(page.status());
+         accounts = *std::move(page);
+         return absl::OkStatus();
+       }},
+      AcctDao->callQueryParallelism);
+  if (!ran.ok()) return ran;
 
   AccountStatisticsResponse response;
-  for (const dao::AccountStat& account : *accounts) *response.add_account() = ToAccountStatistics(account);
-  response.set_totalcount(*total);
+  for (const dao::AccountStat& account : accounts) *response.add_account() = ToAccountStatistics(account);
+  response.set_totalcount(total);
   return response;
 }
 

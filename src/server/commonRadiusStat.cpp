@@ -1,8 +1,10 @@
 #include "server/commonRadiusStat.h"
 
+#include <iterator>
 #include <string>
 
 #include "absl/strings/str_cat.h"
+#include "db/common/callTasks.h"
 #include "logging/logging.h"
 #include "server/decimalParam.h"
 #include "server/todayRequest.h"
@@ -70,17 +72,33 @@ absl::StatusOr<std::vector<ItemGraphSingle>> commonRadiusStat(const ParamsMap& p
                    {{"startDate", startTime}, {"stopDate", stopTime}, {"domains", domainsArray}});
   };
 
-  std::vector<ItemGraphSingle> items;
-  for (const NamedCount& c : kCounts) {
-    logCall(c.operation);
-    absl::StatusOr<int64_t> count = ((*s.AcctDao).*c.count)(startTime, stopTime, domainsArray);
-    if (!count.ok()) return count.status();
-    items.push_back(Item(c.item, static_cast<double>(*count)));
+  // The nine queries need none of each other's answers: they run side by side.
+  std::vector<int64_t> counts(std::size(kCounts));
+  std::vector<dao::BigInt> row;
+  std::vector<db::CallTask> tasks;
+  for (size_t i = 0; i < std::size(kCounts); ++i) {
+    tasks.push_back([&, i]() -> absl::Status {
+      const NamedCount& c = kCounts[i];
+      logCall(c.operation);
+      absl::StatusOr<int64_t> count = ((*s.AcctDao).*c.count)(startTime, stopTime, domainsArray);
+      if (!count.ok()) return count.status();
+      counts[i] = *count;
+      return absl::OkStatus();
+    });
   }
-  logCall("GetAccountingCommonStatistic");
-  absl::StatusOr<std::vector<dao::BigInt>> row = s.AcctDao->GetAccountingCommonStatistic(startTime, stopTime, domainsArray);
-  if (!row.ok()) return row.status();
-  for (const AggregateItem& a : kAggregates) items.push_back(Item(a.item, getFloat((*row)[a.index])));
+  tasks.push_back([&]() -> absl::Status {
+    logCall("GetAccountingCommonStatistic");
+    absl::StatusOr<std::vector<dao::BigInt>> aggregates =
+        s.AcctDao->GetAccountingCommonStatistic(startTime, stopTime, domainsArray);
+    if (!aggregates.ok()) return aggregates.status();
+    row = *std::move(aggregates);
+    return absl::OkStatus();
+  });
+  if (absl::Status ran = db::RunSideBySide(tasks, s.AcctDao->callQueryParallelism); !ran.ok()) return ran;
+
+  std::vector<ItemGraphSingle> items;
+  for (size_t i = 0; i < std::size(kCounts); ++i) items.push_back(Item(kCounts[i].item, static_cast<double>(counts[i])));
+  for (const AggregateItem& a : kAggregates) items.push_back(Item(a.item, getFloat(row[a.index])));
   return items;
 }
 

@@ -54,8 +54,9 @@ absl::StatusOr<ApplicationConfiguration> Application::InitApp(const std::string&
   }
 
   Server = std::make_shared<const server::Server>(
-      std::make_shared<const dao::AcctDao>(dao::AcctDao{ClickHouseDB, appConf.PerBucketSeries}),
-      std::make_shared<const dao::StatDao>(dao::StatDao{MySQLDB, appConf.PerBucketSeries}),
+      std::make_shared<const dao::AcctDao>(dao::AcctDao{ClickHouseDB, appConf.PerBucketSeries,
+                                                        appConf.PerNodeApDomains, appConf.CallQueryParallelism}),
+      std::make_shared<const dao::StatDao>(dao::StatDao{MySQLDB, appConf.PerBucketSeries, appConf.CallQueryParallelism}),
       std::make_shared<const dao::MixedDao>(dao::MixedDao{MySQLDB, ClickHouseDB, dao::RegistrationForm::kJoin, appConf.PerBucketSeries}), Version);
   return appConf;
 }

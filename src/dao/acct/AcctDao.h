@@ -50,6 +50,13 @@ struct AcctDao {
   // query per bucket instead: the plain form, kept as the reference the statement is tested
   // against, and set by the PerBucketSeries setting for benchmarks.
   bool perBucketSeries = false;
+  // The AP-domain tree is answered by one statement per call. True sends one query per tree
+  // node instead: the plain form the statement is tested against, set by the PerNodeApDomains
+  // setting for benchmarks.
+  bool perNodeApDomains = false;
+  // At most this many independent queries of one call run at once, each on its own pooled
+  // connection; 1 runs them one after another (the CallQueryParallelism setting).
+  int callQueryParallelism = 4;
 
   // The row count followed by the sum of each column of `fields`, as exact integers. `where`
   // is a WHERE text built by the code (it begins with " where ") and `params` its values. No
@@ -281,8 +288,8 @@ struct AcctDao {
   // Each node of the access-point domain tree `domains` (the empty name when absent), parent
   // before children: its rows of [starttime, stoptime) (no time condition unless both are
   // non-zero), of the SSID `ssid` within its user domain (only when both are given), and with
-  // `isDomainNested` also the rows of its sub-domains. One query per node; any failure fails
-  // the whole tree.
+  // `isDomainNested` also the rows of its sub-domains. One statement for the whole tree (one
+  // query per node with perNodeApDomains); any failure fails the whole tree.
   absl::StatusOr<ApDomainStat> GetNasDomainStatistics(const DomainTree* domains, int64_t starttime,
                                                       int64_t stoptime, const NameDomain* ssid,
                                                       bool isDomainNested) const;
@@ -299,6 +306,12 @@ struct AcctDao {
   absl::StatusOr<std::vector<ssidStat>> GetSSIDGroupStats(const std::string& domain, int64_t starttime,
                                                           int64_t stoptime, uint32_t count,
                                                           uint32_t offset) const;
+  // Its two parts, which need nothing of each other: the page, and the summary (flagged so).
+  absl::StatusOr<std::vector<ssidStat>> GetSSIDGroupStatsPage(const std::string& domain, int64_t starttime,
+                                                              int64_t stoptime, uint32_t count,
+                                                              uint32_t offset) const;
+  absl::StatusOr<ssidStat> GetSSIDGroupStatsSummary(const std::string& domain, int64_t starttime,
+                                                    int64_t stoptime) const;
   // The number of SSID groups the same filter takes, blank SSIDs included.
   absl::StatusOr<int64_t> GetSSIDGroupStatsTotalCount(const std::string& domain, int64_t starttime,
                                                       int64_t stoptime) const;

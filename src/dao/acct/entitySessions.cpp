@@ -5,6 +5,7 @@
 #include "dao/acct/entityRows.h"
 #include "db/clickhouse/pool.h"
 #include "db/clickhouse/statusMacros.h"
+#include "db/common/callTasks.h"
 #include "domains/domainsUtils.h"
 #include "logging/logging.h"
 #include "text/unicodeText.h"
@@ -65,22 +66,32 @@ absl::StatusOr<UserSessions> AcctDao::RetrieveUserSessions(const std::string& us
       filter.where, " ORDER BY acctstarttime ", orderType == "DESC" ? "DESC" : "ASC", " LIMIT ?, ?");
   logging::Debug(sql);
 
+  // The count and the page need nothing of each other: side by side.
   UserSessions sessions;
+  std::vector<db::CallTask> tasks;
   if (queryTotal) {
-    CH_ASSIGN_OR_RETURN(std::optional<db::clickhouse::Row> row,
-                        DB->QueryRow(absl::StrCat("select count() from radacct where ", filter.where), filter.values));
-    if (!row.has_value()) return absl::NotFoundError("No rows in result set");
-    CH_ASSIGN_OR_RETURN(sessions.total, row->UInt64(0));
+    tasks.push_back([&]() -> absl::Status {
+      CH_ASSIGN_OR_RETURN(std::optional<db::clickhouse::Row> row,
+                          DB->QueryRow(absl::StrCat("select count() from radacct where ", filter.where), filter.values));
+      if (!row.has_value()) return absl::NotFoundError("No rows in result set");
+      CH_ASSIGN_OR_RETURN(sessions.total, row->UInt64(0));
+      return absl::OkStatus();
+    });
   }
-  if (count == 0) return sessions;
-  db::BoundValues values = filter.values;
-  values.emplace_back(offset);
-  values.emplace_back(count);
-  CH_ASSIGN_OR_RETURN(db::clickhouse::Result rows, DB->Query(sql, values));
-  for (const db::clickhouse::Row& row : rows) {
-    CH_ASSIGN_OR_RETURN(userSession session, ReadSession(row));
-    sessions.items.push_back(std::move(session));
+  if (count != 0) {
+    tasks.push_back([&]() -> absl::Status {
+      db::BoundValues values = filter.values;
+      values.emplace_back(offset);
+      values.emplace_back(count);
+      CH_ASSIGN_OR_RETURN(db::clickhouse::Result rows, DB->Query(sql, values));
+      for (const db::clickhouse::Row& row : rows) {
+        CH_ASSIGN_OR_RETURN(userSession session, ReadSession(row));
+        sessions.items.push_back(std::move(session));
+      }
+      return absl::OkStatus();
+    });
   }
+  CH_RETURN_IF_ERROR(db::RunSideBySide(tasks, callQueryParallelism));
   return sessions;
 }
 

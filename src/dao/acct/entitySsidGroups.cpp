@@ -82,6 +82,17 @@ absl::StatusOr<ssidStat> getSSIDGroupStatsSummaryRecord(db::clickhouse::Pool& db
 absl::StatusOr<std::vector<ssidStat>> AcctDao::GetSSIDGroupStats(const std::string& domain, int64_t starttime,
                                                                  int64_t stoptime, uint32_t count,
                                                                  uint32_t offset) const {
+  absl::StatusOr<std::vector<ssidStat>> items = GetSSIDGroupStatsPage(domain, starttime, stoptime, count, offset);
+  if (!items.ok()) return items.status();
+  absl::StatusOr<ssidStat> summary = GetSSIDGroupStatsSummary(domain, starttime, stoptime);
+  if (!summary.ok()) return summary.status();
+  items->push_back(*std::move(summary));
+  return items;
+}
+
+absl::StatusOr<std::vector<ssidStat>> AcctDao::GetSSIDGroupStatsPage(const std::string& domain, int64_t starttime,
+                                                                     int64_t stoptime, uint32_t count,
+                                                                     uint32_t offset) const {
   const AccountingFilter filter = ssidGroupFilter(domain, starttime, stoptime);
   absl::StatusOr<std::vector<ssidStat>> items = getSSIDGroupStatsRecords(
       *DB, filter.where, count == 0 ? kDefaultPageSize : count, offset, filter.values);
@@ -89,13 +100,18 @@ absl::StatusOr<std::vector<ssidStat>> AcctDao::GetSSIDGroupStats(const std::stri
     logging::Error("Can't get ssid group stat records", {{"error", items.status()}});
     return items.status();
   }
+  return items;
+}
+
+absl::StatusOr<ssidStat> AcctDao::GetSSIDGroupStatsSummary(const std::string& domain, int64_t starttime,
+                                                           int64_t stoptime) const {
+  const AccountingFilter filter = ssidGroupFilter(domain, starttime, stoptime);
   absl::StatusOr<ssidStat> summary = getSSIDGroupStatsSummaryRecord(*DB, filter.where, filter.values);
   if (!summary.ok()) {
     logging::Error("Can't get ssid group summary record", {{"error", summary.status()}});
     return summary.status();
   }
-  items->push_back(*std::move(summary));
-  return items;
+  return summary;
 }
 
 absl::StatusOr<int64_t> AcctDao::GetSSIDGroupStatsTotalCount(const std::string& domain, int64_t starttime,

@@ -1,6 +1,8 @@
 // The named accounts of a domain ranked by traffic: the number of accounts, then one page of
 // the ranking.
 #include <array>
+#include <optional>
+#include <vector>
 
 #include "absl/status/status.h"
 #include "absl/strings/str_cat.h"
@@ -9,6 +11,7 @@
 #include "dao/stat/ssidTypeFilter.h"
 #include "db/clickhouse/pool.h"
 #include "db/clickhouse/statusMacros.h"
+#include "db/common/callTasks.h"
 #include "domains/domainsUtils.h"
 #include "logging/logging.h"
 
@@ -59,40 +62,57 @@ absl::StatusOr<activeUserStat> ReadActiveUser(const db::clickhouse::Row& row) {
   return user;
 }
 
-}  // namespace
-
-absl::StatusOr<TopActiveUsers> AcctDao::GetTopActiveUsers(const std::string& domain, const std::string& orderBy,
-                                                          int64_t starttime, int64_t endtime, uint32_t count,
-                                                          uint32_t offset, models::SsidType ssidtype) const {
-  const AccountingFilter filter = topUsersFilter(domain, starttime, endtime, ssidtype);
-  TopActiveUsers top;
-  CH_ASSIGN_OR_RETURN(std::optional<db::clickhouse::Row> total,
-                      DB->QueryRow(absl::StrCat("select uniq(lower(username), domain) from radacct where ",
-                                                filter.where),
-                                   filter.values));
-  if (!total.has_value()) {
-    logging::Debug("No rows in result set");
-    return top;
-  }
-  CH_ASSIGN_OR_RETURN(top.totalCount, total->UInt64(0));
-
-  const char* key = rankingKey(orderBy);
-  if (key == nullptr) {
-    absl::Status rejected = absl::InvalidArgumentError(absl::StrCat("unsupported order: ", orderBy));
-    logging::Error("Can't make query", {{"error", rejected}});
-    return rejected;
-  }
-  const std::string sql = absl::StrCat(
+// One page of the ranking by `key`, one of kRankingKeys.
+std::string topUsersQuery(const AccountingFilter& filter, const char* key) {
+  return absl::StrCat(
       "select lower(username), reverseUTF8(domain), sum(acctinputoctets + acctoutputoctets) octets_total, "
       "sum(acctinputoctets) octets_in, sum(acctoutputoctets) octets_out, "
       "avg((acctinputoctets + acctoutputoctets) / greatest(1, acctsessiontime)) octets_total_avg, "
       "avg(acctinputoctets  / greatest(1, acctsessiontime)) octets_in_avg, "
       "avg(acctoutputoctets / greatest(1, acctsessiontime)) octets_out_avg from radacct where ",
       filter.where, " group by lower(username), domain order by ", key, " desc limit ?, ?");
-  db::BoundValues values = filter.values;
-  values.emplace_back(offset);
-  values.emplace_back(count);
-  absl::StatusOr<db::clickhouse::Result> rows = DB->Query(sql, values);
+}
+
+}  // namespace
+
+absl::StatusOr<TopActiveUsers> AcctDao::GetTopActiveUsers(const std::string& domain, const std::string& orderBy,
+                                                          int64_t starttime, int64_t endtime, uint32_t count,
+                                                          uint32_t offset, models::SsidType ssidtype) const {
+  const AccountingFilter filter = topUsersFilter(domain, starttime, endtime, ssidtype);
+  const char* key = rankingKey(orderBy);
+  // The count and the page need nothing of each other, so they run side by side. The page's
+  // answer is looked at only where the count leads to it, and its failure told after the
+  // count's records, as when it ran second. An unknown key sends no page query.
+  std::optional<db::clickhouse::Row> total;
+  absl::StatusOr<db::clickhouse::Result> rows;
+  std::vector<db::CallTask> tasks = {[&]() -> absl::Status {
+    CH_ASSIGN_OR_RETURN(total, DB->QueryRow(absl::StrCat("select uniq(lower(username), domain) from radacct where ",
+                                                         filter.where),
+                                            filter.values));
+    return absl::OkStatus();
+  }};
+  if (key != nullptr) {
+    tasks.push_back([&]() -> absl::Status {
+      db::BoundValues values = filter.values;
+      values.emplace_back(offset);
+      values.emplace_back(count);
+      rows = DB->Query(topUsersQuery(filter, key), values);
+      return absl::OkStatus();
+    });
+  }
+  CH_RETURN_IF_ERROR(db::RunSideBySide(tasks, callQueryParallelism));
+
+  TopActiveUsers top;
+  if (!total.has_value()) {
+    logging::Debug("No rows in result set");
+    return top;
+  }
+  CH_ASSIGN_OR_RETURN(top.totalCount, total->UInt64(0));
+  if (key == nullptr) {
+    absl::Status rejected = absl::InvalidArgumentError(absl::StrCat("unsupported order: ", orderBy));
+    logging::Error("Can't make query", {{"error", rejected}});
+    return rejected;
+  }
   if (!rows.ok()) {
     logging::Error("Can't make query", {{"error", rows.status()}});
     return rows.status();

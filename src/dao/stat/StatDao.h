@@ -48,6 +48,9 @@ struct StatDao {
   // functions: on a server without them (DB->SupportsJsonTable() false: MySQL before 8.0.4,
   // MariaDB before 10.6) the series take the per-bucket form whatever this says.
   bool perBucketSeries = false;
+  // At most this many independent queries of one call run at once, each on its own pooled
+  // connection; 1 runs them one after another (the CallQueryParallelism setting).
+  int callQueryParallelism = 4;
 
   // ---- Series: one point per bucket of the calendar walk (dao/utils/interval.h), each
   // counting the half-open bucket [start, stop) of local wall-clock texts. Empty, with no query,

@@ -11,6 +11,7 @@
 #include "absl/strings/str_join.h"
 #include "dao/stat/StatDao.h"
 #include "dao/stat/radstatQueries.h"
+#include "db/common/callTasks.h"
 #include "db/mysql/pool.h"
 #include "logging/logging.h"
 
@@ -89,34 +90,45 @@ absl::StatusOr<RadstatUsersTotal> StatDao::GetRadstatUsersGroupBy(int64_t startt
                                                                   RadstatGroupColumn groupBy,
                                                                   models::SsidType ssidtype, bool update) const {
   const RangeQuery query = MakeRangeQuery(starttime, endtime, apDomain, nasIP, ssidtype, update);
-
-  const std::string breakdownSql = groupByQuery(groupBy, query.where);
-  LogQuery(breakdownSql, query.values, std::source_location::current());
-  absl::StatusOr<std::vector<db::mysql::Row>> rows = DB->Query(breakdownSql, query.values);
-  if (!rows.ok()) return rows.status();
+  // The breakdown and the total need nothing of each other: side by side.
   RadstatUsersTotal result;
-  for (const db::mysql::Row& row : *rows) {
-    absl::StatusOr<std::optional<std::string>> name = row.Text(0);
-    if (!name.ok()) return name.status();
-    absl::StatusOr<double> count = row.Double(1);
-    if (!count.ok()) return count.status();
-    if (!name->has_value()) continue;  // NULL counts in the total only
-    ItemGraphSingle& item = result.Items.emplace_back();
-    item.set_name(std::move(**name));
-    item.set_value(*count);
-  }
-
-  const std::string totalSql = totalQuery(query.where);
-  LogQuery(totalSql, query.values, std::source_location::current());
-  absl::StatusOr<std::optional<db::mysql::Row>> total = DB->QueryRow(totalSql, query.values);
-  if (!total.ok()) return total.status();
-  if (!total->has_value()) {
-    logging::Debug("No rows in result set");
-    return RadstatUsersTotal();
-  }
-  absl::StatusOr<std::optional<std::string>> text = (*total)->Text(0);
-  if (!text.ok()) return text.status();
-  result.Total = text->value_or("");
+  bool totalRow = false;
+  absl::Status ran = db::RunSideBySide(
+      {[&]() -> absl::Status {
+         const std::string breakdownSql = groupByQuery(groupBy, query.where);
+         LogQuery(breakdownSql, query.values, std::source_location::current());
+         absl::StatusOr<std::vector<db::mysql::Row>> rows = DB->Query(breakdownSql, query.values);
+         if (!rows.ok()) return rows.status();
+         for (const db::mysql::Row& row : *rows) {
+           absl::StatusOr<std::optional<std::string>> name = row.Text(0);
+           if (!name.ok()) return name.status();
+           absl::StatusOr<double> count = row.Double(1);
+           if (!count.ok()) return count.status();
+           if (!name->has_value()) continue;  // NULL counts in the total only
+           ItemGraphSingle& item = result.Items.emplace_back();
+           item.set_name(std::move(**name));
+           item.set_value(*count);
+         }
+         return absl::OkStatus();
+       },
+       [&]() -> absl::Status {
+         const std::string totalSql = totalQuery(query.where);
+         LogQuery(totalSql, query.values, std::source_location::current());
+         absl::StatusOr<std::optional<db::mysql::Row>> total = DB->QueryRow(totalSql, query.values);
+         if (!total.ok()) return total.status();
+         if (!total->has_value()) {
+           logging::Debug("No rows in result set");
+           return absl::OkStatus();
+         }
+         totalRow = true;
+         absl::StatusOr<std::optional<std::string>> text = (*total)->Text(0);
+         if (!text.ok()) return text.status();
+         result.Total = text->value_or("");
+         return absl::OkStatus();
+       }},
+      callQueryParallelism);
+  if (!ran.ok()) return ran;
+  if (!totalRow) return RadstatUsersTotal();
   return result;
 }
 

@@ -1,5 +1,7 @@
 #include "db/common/callScope.h"
 
+#include <memory>
+#include <mutex>
 #include <utility>
 
 namespace db {
@@ -20,6 +22,16 @@ absl::Status CallScope::Ask() {
   stopped_ = outer_ != nullptr ? outer_->Ask() : absl::OkStatus();
   if (stopped_.ok() && check_) stopped_ = check_();
   return stopped_;
+}
+
+CallScope::Check ShareCurrentScope() {
+  CallScope* scope = current;
+  if (scope == nullptr) return {};
+  auto mu = std::make_shared<std::mutex>();
+  return [scope, mu]() -> absl::Status {
+    std::lock_guard lock(*mu);
+    return scope->Ask();
+  };
 }
 
 absl::Status StillWanted() { return current == nullptr ? absl::OkStatus() : current->Ask(); }

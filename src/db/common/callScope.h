@@ -4,9 +4,9 @@
 // before each query, so a call whose caller has gone stops at its next query instead of running
 // the rest of its queries for nobody.
 //
-// Scopes belong to threads: a call runs on one thread from start to end and starts no tasks of
-// its own, so the pools find the call they work for without it being passed down through every
-// layer. A thread without a scope (start-up, command-line tools, background probes, tests) is
+// Scopes belong to threads: a call runs on one thread, so the pools find the call they work for
+// without it being passed down through every layer. A call that runs some queries on helper
+// threads gives each helper a scope that asks the call's own (ShareCurrentScope). A thread without a scope (start-up, command-line tools, background probes, tests) is
 // always wanted. Scopes nest: the innermost is current, and it is wanted only while every scope
 // around it is too.
 #pragma once
@@ -38,12 +38,20 @@ class CallScope {
 
  private:
   friend absl::Status StillWanted();
+  friend CallScope::Check ShareCurrentScope();
   absl::Status Ask();
 
   const Check check_;
   CallScope* const outer_;
   absl::Status stopped_;
 };
+
+// A check for the scopes of helper threads that asks the calling thread's current scope (always
+// OK when it has none), one helper at a time: a helper's refused query stops the call itself,
+// as the call's own query would. The check may be copied to any number of helpers.
+// REQUIRES: the calling thread keeps its scopes and asks none of them itself until the last
+// helper has finished with the check (it waits for its helpers).
+CallScope::Check ShareCurrentScope();
 
 // OK when the calling thread has no scope or its call is still wanted; otherwise the status
 // that stopped the call. Thread-safe: each thread sees only its own scopes.
