@@ -19,9 +19,19 @@ free_port() {
   return 1
 }
 
-build_project() { # build folder [more cmake arguments]
+configure_project() { # build folder [more cmake arguments]
   local build=$1
   shift
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-  cmake --build "$build" -j "$(nproc)"
+}
+
+build_project() { # build folder [more cmake arguments]
+  configure_project "$@"
+  cmake --build "$1" -j "$(nproc)"
+}
+
+# The Debian package version of a version text such as GetVersion reports (0.1.0-a7b253f-dirty):
+# the same text with every character Debian does not allow in a native version made '+'.
+debian_version() { # version text
+  printf '%s\n' "$1" | sed 's/[^A-Za-z0-9.+~]/+/g'
 }
