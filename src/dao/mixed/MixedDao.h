@@ -38,7 +38,8 @@ struct UserReturnQuery;
 struct MixedDao {
   std::shared_ptr<db::mysql::Pool> MysqlDB;
   std::shared_ptr<db::clickhouse::Pool> ChDB;
-  // kInList on servers without json_table; both forms find the same registrations.
+  // Both forms find the same registrations; kJoin falls back to kInList on a server without
+  // json_table (db::mysql::Pool::SupportsJsonTable).
   RegistrationForm registrationForm = RegistrationForm::kJoin;
   // The series as one ClickHouse query and one registration lookup per bucket: the form the
   // one statement must agree with, set by the PerBucketSeries setting for benchmarks.

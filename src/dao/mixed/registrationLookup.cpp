@@ -166,7 +166,8 @@ absl::StatusOr<Registrations> lookupRegistrations(db::mysql::Pool& mysql, const 
   if (rows.users().empty()) return registrations;
   std::span<const Key* const> inList = rows.users();
   std::vector<const Key*> rest;  // the users the join cannot carry
-  if (how == RegistrationForm::kJoin) {
+  // A server without json_table answers the IN list alone.
+  if (how == RegistrationForm::kJoin && mysql.SupportsJsonTable()) {
     absl::StatusOr<std::optional<RegistrationColumns>> columns = readRegistrationColumns(mysql);
     if (!columns.ok()) return columns.status();
     if (columns->has_value()) {
