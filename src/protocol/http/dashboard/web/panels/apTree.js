@@ -71,7 +71,7 @@ export function apTreePanel() {
   return makePanel({
     id: 'ap-tree',
     title: 'AP-domain tree',
-    hint: 'RetrieveAPDomainTimeStatistics: one query per domain of the tree.',
+    hint: 'RetrieveAPDomainTimeStatistics: every domain of the tree in one call.',
     fields: [
       { name: 'tree', label: 'Domains, one a line, children indented', type: 'textarea', rows: 5, wide: true,
         value: 'city.net\n  hotel.city.net\n    lobby.hotel.city.net\n  airport.city.net' },
