@@ -20,6 +20,8 @@ struct Switches {
   bool httpGateway = false;
   bool grpcHealth = false;
   int gracefulStopSeconds = 0;
+  // The AP-domain tree one query per node: a call of many queries one after another.
+  bool perNodeApDomains = false;
 };
 
 struct HttpReply {
