@@ -52,7 +52,7 @@ struct Departure {
 class CallerGone : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto daemon = OperableDaemon::Start("op_gone", {.httpGateway = true});  // for /metrics
+    auto daemon = OperableDaemon::Start("op_gone", {.httpGateway = true, .perNodeApDomains = true});  // for /metrics
     ASSERT_TRUE(daemon.ok()) << daemon.status();
     d_ = *std::move(daemon);
   }

@@ -46,6 +46,7 @@ absl::StatusOr<std::unique_ptr<OperableDaemon>> OperableDaemon::Start(const std:
                                 << "  DashboardEnabled = " << (switches.dashboard ? "true" : "false") << "\n"
                                 << "  GrpcHealthEnabled = " << (switches.grpcHealth ? "true" : "false") << "\n"
                                 << "  GracefulStopSeconds = " << switches.gracefulStopSeconds << "\n"
+                                << "  PerNodeApDomains = " << (switches.perNodeApDomains ? "true" : "false") << "\n"
                                 << "}\n";
   d->daemon_ = std::make_unique<testsupport::DaemonProcess>(
       std::map<std::string, std::string>{

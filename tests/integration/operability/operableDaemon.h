@@ -21,6 +21,8 @@ struct Switches {
   bool dashboard = false;
   bool grpcHealth = false;
   int gracefulStopSeconds = 0;
+  // The AP-domain tree one query per node: a call of many queries one after another.
+  bool perNodeApDomains = false;
 };
 
 struct HttpReply {
