@@ -55,8 +55,9 @@ struct StatDao {
   // ---- Series: one point per bucket of the calendar walk (dao/utils/interval.h), each
   // counting the half-open bucket [start, stop) of local wall-clock texts. Empty, with no query,
   // when `starttime` is not before `stoptime`; one statement otherwise (none when no bucket can
-  // hold a row), answering what the per-bucket queries answer; those queries on older servers. REQUIRES: IsWalkableStep(step)
-  // for a meaningful series (the walk still ends for any step).
+  // hold a row), answering what the per-bucket queries answer (those queries themselves on older
+  // servers). REQUIRES: IsWalkableStep(step) for a meaningful series (the walk still ends for any
+  // step).
 
   // Registrations (or updates) per bucket: one item with an empty name. Empty `apDomain` or
   // `nasIP` (a LIKE pattern) filters nothing.
