@@ -43,7 +43,10 @@ class SsidGroupsServer : public EntityDb {
 
 TEST_F(SsidGroupsServer, AFailingCountReachesTheCallerAsUnknown) {
   Insert({RowAt(kT).ssid("Guest").user("u1", "a.example")});
-  const server::Server server(std::make_shared<const dao::AcctDao>(dao_), nullptr, nullptr, "test");
+  // One query after another, so that the page and the summary are read before the count.
+  dao::AcctDao dao = dao_;
+  dao.callQueryParallelism = 1;
+  const server::Server server(std::make_shared<const dao::AcctDao>(dao), nullptr, nullptr, "test");
   DomainTime req;
   req.set_domain("a.example");
   req.set_timestart(kT);
