@@ -87,21 +87,21 @@ export function errorBox(fault) {
 }
 
 // makePanel({id, title, hint, fields, load: async (values, body, panel) => void, auto})
-export function makePanel(spec) {
-  const fields = spec.fields.map((f) => (f.type === 'range' ? rangeField(f) : simpleField(f)));
-  const submit = el('button', { type: 'submit', class: 'primary' }, spec.action || 'Show');
+export function makePanel(definition) {
+  const fields = definition.fields.map((f) => (f.type === 'range' ? rangeField(f) : simpleField(f)));
+  const submit = el('button', { type: 'submit', class: 'primary' }, definition.action || 'Show');
   const form = el('form', { class: 'controls', novalidate: true }, fields.map((f) => f.node),
     el('div', { class: 'field buttons' }, submit));
   const status = el('div', { class: 'status', role: 'status', 'aria-live': 'polite' });
   const body = el('div', { class: 'body' });
-  const section = el('section', { class: 'panel', id: spec.id, 'aria-busy': 'false' },
-    el('header', {}, el('h2', {}, spec.title), spec.hint ? el('p', { class: 'hint' }, spec.hint) : null),
+  const section = el('section', { class: 'panel', id: definition.id, 'aria-busy': 'false' },
+    el('header', {}, el('h2', {}, definition.title), definition.hint ? el('p', { class: 'hint' }, definition.hint) : null),
     form, status, body);
 
   let generation = 0;
   const panel = {
     node: section,
-    fields: Object.fromEntries(spec.fields.map((f, i) => [f.name, fields[i]])),
+    fields: Object.fromEntries(definition.fields.map((f, i) => [f.name, fields[i]])),
     values() {
       const values = {};
       for (const f of fields) f.read(values);
@@ -116,7 +116,7 @@ export function makePanel(spec) {
       // Each load draws into a fresh body; only the latest one is shown.
       const target = el('div', { class: 'content' });
       try {
-        await spec.load(panel.values(), target, panel);
+        await definition.load(panel.values(), target, panel);
         if (mine !== generation) return;
         clear(status);
         clear(body).append(target);
@@ -136,7 +136,7 @@ export function makePanel(spec) {
   };
   form.addEventListener('submit', (event) => {
     event.preventDefault();
-    if (spec.resetPaging) spec.resetPaging();
+    if (definition.resetPaging) definition.resetPaging();
     panel.load();
   });
   return panel;
