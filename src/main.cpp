@@ -3,6 +3,7 @@
 // the end of serving is logged and ends the process with status 0.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -63,6 +64,10 @@ int main(int argc, char** argv) {
   // Debian's Abseil checks each lock of every absl::Mutex, gRPC's included, against a graph of
   // the lock order seen so far: a debugging aid that costs CPU on every call.
   absl::SetMutexDeadlockDetectionMode(absl::OnDeadlockCycle::kIgnore);
+  // Without TZ, glibc looks at /etc/localtime again (a stat) on every mktime, and a registration
+  // lookup converts a million create_date values: a third of its time went to those checks.
+  // Naming the same file keeps the same zone and lets glibc read it once.
+  if (std::getenv("TZ") == nullptr) setenv("TZ", ":/etc/localtime", 0);
   int exitCode = 0;
   std::optional<std::string> configPath = ConfigPath(argc, argv, exitCode);
   if (!configPath) return exitCode;

@@ -57,7 +57,8 @@ absl::StatusOr<ApplicationConfiguration> Application::InitApp(const std::string&
       std::make_shared<const dao::AcctDao>(dao::AcctDao{ClickHouseDB, appConf.PerBucketSeries,
                                                         appConf.PerNodeApDomains, appConf.CallQueryParallelism}),
       std::make_shared<const dao::StatDao>(dao::StatDao{MySQLDB, appConf.PerBucketSeries, appConf.CallQueryParallelism}),
-      std::make_shared<const dao::MixedDao>(dao::MixedDao{MySQLDB, ClickHouseDB, dao::RegistrationForm::kJoin, appConf.PerBucketSeries}), Version);
+      std::make_shared<const dao::MixedDao>(dao::MixedDao{MySQLDB, ClickHouseDB, dao::RegistrationForm::kJoin,
+                                                                                appConf.PerBucketSeries, appConf.CallQueryParallelism}), Version);
   return appConf;
 }
 

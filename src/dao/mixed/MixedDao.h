@@ -44,6 +44,9 @@ struct MixedDao {
   // The series as one ClickHouse query and one registration lookup per bucket: the form the
   // one statement must agree with, set by the PerBucketSeries setting for benchmarks.
   bool perBucketSeries = false;
+  // Registration statements of one call run side by side, at most this many at once, each on
+  // its own connection; 1 runs them one after another (the CallQueryParallelism setting).
+  int callQueryParallelism = 1;
 
   // Users whose first session in the window returns. `nasIP` (empty: any) is a LIKE pattern
   // on nasipaddress.

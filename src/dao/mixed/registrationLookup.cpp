@@ -5,6 +5,8 @@
 #include "absl/strings/ascii.h"
 #include "absl/strings/match.h"
 #include "absl/strings/str_cat.h"
+#include "absl/synchronization/mutex.h"
+#include "db/common/callTasks.h"
 #include "db/mysql/pool.h"
 #include "logging/jsonString.h"
 #include "logging/logging.h"
@@ -28,28 +30,44 @@ absl::StatusOr<std::string> textColumn(const db::mysql::Row& row, size_t i) {
   return text->value_or("");
 }
 
+// Registrations found by lookups that run side by side.
+class FoundRegistrations {
+ public:
+  explicit FoundRegistrations(size_t users) : registrations_(users) {}
+  void Add(uint32_t user, int64_t time) {
+    absl::MutexLock lock(&mu_);
+    registrations_.Add(user, time);
+  }
+  Registrations Take() && {
+    absl::MutexLock lock(&mu_);
+    return std::move(registrations_);
+  }
+
+ private:
+  absl::Mutex mu_;
+  Registrations registrations_ ABSL_GUARDED_BY(mu_);
+};
+
 // radstat compares names by its collation (letter case, trailing blanks), so a row it returns may
 // spell a user in a way that matches no key in `form`; such a row is nobody's registration.
-absl::Status addRegistrations(const std::vector<db::mysql::Row>& found, const UserReturnRows& rows, KeyForm form,
-                              Registrations& out) {
-  for (const db::mysql::Row& row : found) {
-    absl::StatusOr<std::string> username = textColumn(row, 0);
-    if (!username.ok()) return username.status();
-    absl::StatusOr<std::string> userdomain = textColumn(row, 1);
-    if (!userdomain.ok()) return userdomain.status();
-    absl::StatusOr<int64_t> created = row.Time(2);
-    const std::optional<uint32_t> user = rows.FindUser(userKey(*username, *userdomain, form));
-    if (user.has_value()) out.Add(*user, created.ok() ? *created : kUnknownRegistrationTime);
-  }
+absl::Status addRegistration(const db::mysql::Row& row, const UserReturnRows& rows, KeyForm form,
+                             FoundRegistrations& out) {
+  absl::StatusOr<std::string> username = textColumn(row, 0);
+  if (!username.ok()) return username.status();
+  absl::StatusOr<std::string> userdomain = textColumn(row, 1);
+  if (!userdomain.ok()) return userdomain.status();
+  absl::StatusOr<int64_t> created = row.Time(2);
+  const std::optional<uint32_t> user = rows.FindUser(userKey(*username, *userdomain, form));
+  if (user.has_value()) out.Add(*user, created.ok() ? *created : kUnknownRegistrationTime);
   return absl::OkStatus();
 }
 
+// Rows are taken in as they are read, so a lookup never holds its result as rows.
 absl::Status runLookup(db::mysql::Pool& mysql, const RegistrationQuery& q, const UserReturnRows& rows,
-                       KeyForm form, Registrations& out) {
+                       KeyForm form, FoundRegistrations& out) {
   logging::Debug(q.sql);
-  absl::StatusOr<std::vector<db::mysql::Row>> found = mysql.Query(q.sql, q.values);
-  if (!found.ok()) return found.status();
-  return addRegistrations(*found, rows, form, out);
+  return mysql.QueryEach(q.sql, q.values,
+                         [&](db::mysql::Row&& row) { return addRegistration(row, rows, form, out); });
 }
 
 // Collation names go into the statement's text, so only plain identifiers are taken.
@@ -161,29 +179,39 @@ RegistrationQuery registrationJoin(std::span<const Key* const> users, const Regi
 }
 
 absl::StatusOr<Registrations> lookupRegistrations(db::mysql::Pool& mysql, const UserReturnRows& rows,
-                                                  KeyForm form, RegistrationForm how) {
-  Registrations registrations(rows.users().size());
-  if (rows.users().empty()) return registrations;
+                                                  KeyForm form, RegistrationForm how, int parallelism) {
+  if (rows.users().empty()) return Registrations(0);
+  FoundRegistrations found(rows.users().size());
+  std::vector<db::CallTask> lookups;
   std::span<const Key* const> inList = rows.users();
+  std::vector<const Key*> joined;
   std::vector<const Key*> rest;  // the users the join cannot carry
+  std::optional<RegistrationColumns> columns;
   // A server without json_table answers the IN list alone.
   if (how == RegistrationForm::kJoin && mysql.SupportsJsonTable()) {
-    absl::StatusOr<std::optional<RegistrationColumns>> columns = readRegistrationColumns(mysql);
-    if (!columns.ok()) return columns.status();
-    if (columns->has_value()) {
-      std::vector<const Key*> joined;
-      for (const Key* user : rows.users()) (joinCarries(*user, **columns) ? joined : rest).push_back(user);
-      for (size_t next = 0; next < joined.size();) {
-        const RegistrationQuery q = registrationJoin(joined, **columns, next);
-        if (absl::Status s = runLookup(mysql, q, rows, form, registrations); !s.ok()) return s;
-      }
-      inList = rest;
+    absl::StatusOr<std::optional<RegistrationColumns>> read = readRegistrationColumns(mysql);
+    if (!read.ok()) return read.status();
+    columns = *std::move(read);
+  }
+  if (columns.has_value()) {
+    for (const Key* user : rows.users()) (joinCarries(*user, *columns) ? joined : rest).push_back(user);
+    // Each statement's JSON is made when it runs, so at most `parallelism` of them exist at once;
+    // where they begin is found first, by making each one and dropping it.
+    for (size_t next = 0; next < joined.size();) {
+      const size_t begin = next;
+      (void)registrationJoin(joined, *columns, next);
+      lookups.push_back([&, begin] {
+        size_t from = begin;
+        return runLookup(mysql, registrationJoin(joined, *columns, from), rows, form, found);
+      });
     }
+    inList = rest;
   }
   for (std::span<const Key* const> chunk : registrationChunks(inList)) {
-    if (absl::Status s = runLookup(mysql, registrationQuery(chunk), rows, form, registrations); !s.ok()) return s;
+    lookups.push_back([&, chunk] { return runLookup(mysql, registrationQuery(chunk), rows, form, found); });
   }
-  return registrations;
+  if (absl::Status s = db::RunSideBySide(lookups, parallelism); !s.ok()) return s;
+  return std::move(found).Take();
 }
 
 }  // namespace dao

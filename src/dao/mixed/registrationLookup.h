@@ -33,8 +33,9 @@ namespace dao {
 inline constexpr size_t kRegistrationChunk = 1000;
 
 // JSON text per join statement: far below any server's max_allowed_packet (4 MB on old
-// defaults), yet tens of thousands of users, so a call sends a few statements at most.
-inline constexpr size_t kRegistrationJoinBytes = size_t{1} << 20;
+// defaults), yet thousands of users. The client stores a statement's rows until they are read
+// (about 5 registrations a user), so statements side by side hold a few MB each, not tens.
+inline constexpr size_t kRegistrationJoinBytes = size_t{256} << 10;
 
 // The registration time given to a user whose create_date is no calendar instant (a zero
 // date, say): 0001-01-01 00:00:00 UTC, earlier than any session, so the user counts as
@@ -97,11 +98,13 @@ RegistrationQuery registrationJoin(std::span<const Key* const> users, const Regi
                                    size_t& next);
 
 // Looks up every user of `rows`, keying the radstat rows in `form` (the form the rows' users
-// were keyed in), one statement at a time so that only one statement's rows exist at once.
-// Sends no query when there is no row. create_date is read as the wall clock of the process's
-// zone, as radstat keeps it. Fails with the client's error on a failed query or an unreadable
-// row, dropping what was found so far.
+// were keyed in). The statements run side by side, at most `parallelism` at once (1: one after
+// another), each on its own pooled connection, and their rows are taken in one at a time as
+// they are read. Sends no query when there is no row. create_date is read as the wall clock of
+// the process's zone, as radstat keeps it. Fails with the first failed statement's error (in
+// the statements' order) or an unreadable row, dropping what was found so far.
 absl::StatusOr<Registrations> lookupRegistrations(db::mysql::Pool& mysql, const UserReturnRows& rows,
-                                                  KeyForm form, RegistrationForm how = RegistrationForm::kJoin);
+                                                  KeyForm form, RegistrationForm how = RegistrationForm::kJoin,
+                                                  int parallelism = 1);
 
 }  // namespace dao

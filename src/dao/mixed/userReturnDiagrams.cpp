@@ -62,8 +62,10 @@ absl::StatusOr<std::vector<ItemGraphSingle>> MixedDao::GetUserReturnCountStat(in
   if (!r.ok()) return r.status();
   std::map<int, int64_t> counter;  // class -> users
   for (int c : kReturnCountClasses) counter[c] = 0;
-  for (const userReturnEntry& e : r->rows.rows()) {
-    if (int c = returnCountClass(reducedCount(e, r->registrations, returnPeriodS)); c > 0) ++counter[c];
+  for (size_t row = 0; row < r->rows.rows().size(); ++row) {
+    if (int c = returnCountClass(reducedCount(r->rows, row, r->registrations, returnPeriodS)); c > 0) {
+      ++counter[c];
+    }
   }
   std::vector<ItemGraphSingle> items;
   items.reserve(counter.size());

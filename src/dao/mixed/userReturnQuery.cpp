@@ -1,5 +1,7 @@
 #include "dao/mixed/userReturnQuery.h"
 
+#include <limits>
+
 #include "absl/strings/str_cat.h"
 #include "dao/stat/ssidTypeFilter.h"
 #include "db/clickhouse/pool.h"
@@ -8,22 +10,24 @@
 namespace dao {
 namespace {
 
-// Reads the columns that follow the first three, as the template selects them.
-absl::Status readExtraColumns(const db::clickhouse::Row& row, UserReturnColumns columns, UserReturnRows& rows,
-                              userReturnEntry& e) {
+// Reads the columns that follow the first three, as the template selects them, and adds the row.
+absl::Status addEntry(const db::clickhouse::Row& row, UserReturnColumns columns, UserReturnRows& rows,
+                      userReturnEntry& e) {
   switch (columns) {
     case UserReturnColumns::kFirstStart:
+      rows.Add(e);
       return absl::OkStatus();
     case UserReturnColumns::kGroupCount: {
       absl::StatusOr<int64_t> count = row.Int64(3);
       if (!count.ok()) return count.status();
-      e.count = *count;
+      rows.Add(e, *count);
       return absl::OkStatus();
     }
     case UserReturnColumns::kLabel: {
       absl::StatusOr<std::string> label = row.Text(3);
       if (!label.ok()) return label.status();
       e.label = rows.NumberLabel(*label);
+      rows.Add(e);
       return absl::OkStatus();
     }
     case UserReturnColumns::kSlotAndLabel: {
@@ -34,6 +38,7 @@ absl::Status readExtraColumns(const db::clickhouse::Row& row, UserReturnColumns 
       if (!label.ok()) return label.status();
       e.intid = static_cast<int32_t>(*slot);
       e.label = rows.NumberLabel(*label);
+      rows.Add(e);
       return absl::OkStatus();
     }
   }
@@ -50,12 +55,13 @@ absl::Status readEntry(const db::clickhouse::Row& row, UserReturnColumns columns
   // the zones of the server and of this process.
   absl::StatusOr<int64_t> firstStart = row.Time(2);
   if (!firstStart.ok()) return firstStart.status();
+  if (*firstStart < 0 || *firstStart > std::numeric_limits<uint32_t>::max()) {
+    return absl::OutOfRangeError(absl::StrCat("first session start ", *firstStart, " is not a DateTime"));
+  }
   userReturnEntry e;
-  e.time = *firstStart;
-  if (absl::Status s = readExtraColumns(row, columns, rows, e); !s.ok()) return s;
+  e.start = static_cast<uint32_t>(*firstStart);
   e.user = rows.NumberUser(userKey(*username, *domain, form));
-  rows.Add(e);
-  return absl::OkStatus();
+  return addEntry(row, columns, rows, e);
 }
 
 }  // namespace
@@ -104,15 +110,21 @@ absl::StatusOr<UserReturnRows> readUserReturns(db::clickhouse::Pool& ch, std::st
                                                const UserReturnQuery& query, const db::BoundValues& values,
                                                KeyForm form) {
   UserReturnRows rows;
-  absl::StatusOr<size_t> read =
-      ch.QueryBlocks(sql, values, [&](const std::shared_ptr<const db::clickhouse::Block>& block) {
+  // A query per period group repeats each user and label many times: its text columns keep
+  // each value once.
+  const bool perGroup =
+      query.columns == UserReturnColumns::kLabel || query.columns == UserReturnColumns::kSlotAndLabel;
+  absl::StatusOr<size_t> read = ch.QueryBlocks(
+      sql, values,
+      [&](const std::shared_ptr<const db::clickhouse::Block>& block) {
         for (size_t i = 0; i < block->rows; ++i) {
           if (absl::Status s = readEntry(db::clickhouse::Row(block, i), query.columns, form, rows); !s.ok()) {
             return s;
           }
         }
         return absl::OkStatus();
-      });
+      },
+      perGroup ? db::clickhouse::TextColumns::kShared : db::clickhouse::TextColumns::kWhole);
   if (!read.ok()) return read.status();
   return rows;
 }

@@ -19,13 +19,16 @@
 
 namespace dao {
 
-// One row of a user-return query.
+// One row of a user-return query: 16 bytes, since a month of a large network is millions of
+// them. A user's number of period groups, which only the per-user queries select, is kept
+// beside the rows (UserReturnRows::count).
 struct userReturnEntry {
-  int64_t time = 0;    // first session start of the row's group, seconds since the epoch
-  int64_t count = 0;   // distinct period groups of the user (UserReturnColumns::kGroupCount)
+  uint32_t start = 0;  // first session start of the row's group, seconds since the epoch (a DateTime)
   uint32_t user = 0;   // the row's user (lower(username) and domain), numbered by UserReturnRows
   uint32_t label = 0;  // the row's date, hour or access-point domain text, numbered the same way
   int32_t intid = 0;   // weekday or hour of the group's first session (kSlotAndLabel)
+
+  int64_t time() const { return start; }
 };
 
 class UserReturnRows {
@@ -42,6 +45,12 @@ class UserReturnRows {
   // The number of `label`, numbering it when it is new.
   uint32_t NumberLabel(std::string_view label);
   void Add(const userReturnEntry& row) { rows_.push_back(row); }
+  // A row with the user's number of period groups (UserReturnColumns::kGroupCount). Rows of
+  // one query are added all with a count or all without.
+  void Add(const userReturnEntry& row, int64_t count) {
+    rows_.push_back(row);
+    counts_.push_back(count);
+  }
 
   std::optional<uint32_t> FindUser(const Key& user) const;
   // Every user once, by number: the order they first appeared in.
@@ -51,6 +60,8 @@ class UserReturnRows {
   // A deque: it grows without moving what it holds, so a large result never needs twice its
   // size while it is read.
   const std::deque<userReturnEntry>& rows() const { return rows_; }
+  // The number of period groups of the row with index `row`, for rows added with one.
+  int64_t count(size_t row) const { return counts_[row]; }
 
  private:
   std::unordered_map<Key, uint32_t, KeyHash> userNumbers_;
@@ -63,6 +74,7 @@ class UserReturnRows {
   std::unordered_map<std::string, uint32_t, LabelHash, std::equal_to<>> labelNumbers_;
   std::vector<const std::string*> labels_;  // into labelNumbers_
   std::deque<userReturnEntry> rows_;
+  std::deque<int64_t> counts_;  // by row, or empty
 };
 
 }  // namespace dao

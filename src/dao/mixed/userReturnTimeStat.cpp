@@ -23,8 +23,9 @@ namespace {
 // The bucket's value: a registered user counts all its groups, an unregistered one all but one.
 int64_t bucketReturns(const UserReturnRows& rows, const Registrations& registrations) {
   int64_t sum = 0;
-  for (const userReturnEntry& e : rows.rows()) {
-    sum += registrations.Find(e.user).has_value() ? e.count : e.count - 1;
+  for (size_t row = 0; row < rows.rows().size(); ++row) {
+    const int64_t count = rows.count(row);
+    sum += registrations.Find(rows.rows()[row].user).has_value() ? count : count - 1;
   }
   return sum;
 }
@@ -83,7 +84,7 @@ absl::StatusOr<std::vector<StatisticItemArray>> MixedDao::GetTotalUserReturnTime
           *ChDB, sql, kGroupsPerUser, sessionValues(starttime, periodStop - 1, filter), KeyForm::kNormalized);
       if (!rows.ok()) return rows.status();
       absl::StatusOr<Registrations> registrations =
-          lookupRegistrations(*MysqlDB, *rows, KeyForm::kNormalized, registrationForm);
+          lookupRegistrations(*MysqlDB, *rows, KeyForm::kNormalized, registrationForm, callQueryParallelism);
       if (!registrations.ok()) return registrations.status();
       series.push_back(point(starttime, bucketReturns(*rows, *registrations)));
       starttime = periodStop;
@@ -108,17 +109,20 @@ absl::StatusOr<std::vector<StatisticItemArray>> MixedDao::GetTotalUserReturnTime
                                .inclusiveStop = true,
                                .groupBy = "lower(username), domain"});
     logging::Debug(statement.text);
+    // A user appears in many buckets: the text columns keep each name once.
     absl::StatusOr<size_t> rows = ChDB->QueryBlocks(
-        statement.text, statement.values, [&](const std::shared_ptr<const db::clickhouse::Block>& block) {
+        statement.text, statement.values,
+        [&](const std::shared_ptr<const db::clickhouse::Block>& block) {
           for (size_t i = 0; i < block->rows; ++i) {
             if (absl::Status s = readBucketRow(db::clickhouse::Row(block, i), layout, read); !s.ok()) return s;
           }
           return absl::OkStatus();
-        });
+        },
+        db::clickhouse::TextColumns::kShared);
     if (!rows.ok()) return rows.status();
   }
   absl::StatusOr<Registrations> registrations =
-      lookupRegistrations(*MysqlDB, read.users, KeyForm::kNormalized, registrationForm);
+      lookupRegistrations(*MysqlDB, read.users, KeyForm::kNormalized, registrationForm, callQueryParallelism);
   if (!registrations.ok()) return registrations.status();
   std::vector<int64_t> values = std::move(read.groups);
   for (const BucketUser& s : read.seen) {

@@ -27,8 +27,8 @@ absl::StatusOr<double> MixedDao::GetTotalUserReturn(int64_t starttime, int64_t e
                                                   ssidtype, returnPeriodS, KeyForm::kNormalized);
   if (!r.ok()) return r.status();
   int64_t total = 0;
-  for (const userReturnEntry& e : r->rows.rows()) {
-    const int64_t n = reducedCount(e, r->registrations, returnPeriodS);
+  for (size_t row = 0; row < r->rows.rows().size(); ++row) {
+    const int64_t n = reducedCount(r->rows, row, r->registrations, returnPeriodS);
     if (n > 0) total += n;
   }
   return static_cast<double>(total);

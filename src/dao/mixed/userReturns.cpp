@@ -13,18 +13,21 @@ absl::StatusOr<UserReturns> loadUserReturns(const MixedDao& dao, const UserRetur
   absl::StatusOr<UserReturnRows> rows =
       readUserReturns(*dao.ChDB, sql, query, sessionValues(starttime, endtime, filter), form);
   if (!rows.ok()) return rows.status();
-  absl::StatusOr<Registrations> registrations = lookupRegistrations(*dao.MysqlDB, *rows, form, dao.registrationForm);
+  absl::StatusOr<Registrations> registrations = lookupRegistrations(*dao.MysqlDB, *rows, form, dao.registrationForm,
+                                                                     dao.callQueryParallelism);
   if (!registrations.ok()) return registrations.status();
   return UserReturns{*std::move(rows), *std::move(registrations)};
 }
 
 bool returns(const userReturnEntry& e, const Registrations& registrations, int64_t returnPeriodS) {
   const std::optional<int64_t> registered = registrations.Find(e.user);
-  return registered.has_value() && e.time - *registered >= returnPeriodS;
+  return registered.has_value() && e.time() - *registered >= returnPeriodS;
 }
 
-int64_t reducedCount(const userReturnEntry& e, const Registrations& registrations, int64_t returnPeriodS) {
-  return returns(e, registrations, returnPeriodS) ? e.count : e.count - 1;
+int64_t reducedCount(const UserReturnRows& rows, size_t row, const Registrations& registrations,
+                     int64_t returnPeriodS) {
+  const int64_t count = rows.count(row);
+  return returns(rows.rows()[row], registrations, returnPeriodS) ? count : count - 1;
 }
 
 int returnCountClass(int64_t returnsCount) {

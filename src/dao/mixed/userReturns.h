@@ -35,8 +35,10 @@ absl::StatusOr<UserReturns> loadUserReturns(const MixedDao& dao, const UserRetur
 // lie between the years 1 and 9999.
 bool returns(const userReturnEntry& e, const Registrations& registrations, int64_t returnPeriodS);
 
-// The user's returns among its `count` groups: all of them, but the first only when it returns.
-int64_t reducedCount(const userReturnEntry& e, const Registrations& registrations, int64_t returnPeriodS);
+// The returns of the user of row `row` (of a per-user query with counts) among its groups: all
+// of them, but the first only when it returns.
+int64_t reducedCount(const UserReturnRows& rows, size_t row, const Registrations& registrations,
+                     int64_t returnPeriodS);
 
 // The classes of the return-count diagram, largest first: a user with n returns (n >= 1)
 // belongs to the first class c with n >= c.

@@ -42,6 +42,10 @@ class Column {
 // What decoding needs from the connection.
 struct DecodeContext {
   std::string server_timezone;  // for DateTime columns without a zone of their own
+  // String columns keep each distinct value once and a 32-bit number per row: for results of
+  // millions of rows over a few hundred thousand distinct texts (users, domains, labels).
+  // Costs a hash lookup per value; reads the same.
+  bool share_repeated_text = false;
 };
 
 // Reads the data of one column of `rows` values. A block with no rows carries no column bytes

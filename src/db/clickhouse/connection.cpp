@@ -165,9 +165,11 @@ absl::StatusOr<Result> Connection::Query(std::string_view sql) {
   return result;
 }
 
-absl::StatusOr<size_t> Connection::Query(std::string_view sql, BlockHandler onBlock) {
+absl::StatusOr<size_t> Connection::Query(std::string_view sql, BlockHandler onBlock, TextColumns text) {
   CH_RETURN_IF_ERROR(SendQuery(sql));
-  absl::StatusOr<size_t> rows = ReadResponse(in_, context_, onBlock);
+  DecodeContext context = context_;
+  context.share_repeated_text = text == TextColumns::kShared;
+  absl::StatusOr<size_t> rows = ReadResponse(in_, context, onBlock);
   // A handler's error leaves the rest of the response unread, so it breaks the connection too.
   if (!rows.ok()) return Fail(rows.status());
   CH_RETURN_IF_ERROR(EndOfResult(*rows));

@@ -42,7 +42,7 @@ class Connection {
   absl::StatusOr<Result> Query(std::string_view sql);
   // Runs one statement and hands each block of its result to `onBlock` as it arrives (see
   // response.h); returns the number of rows.
-  absl::StatusOr<size_t> Query(std::string_view sql, BlockHandler onBlock);
+  absl::StatusOr<size_t> Query(std::string_view sql, BlockHandler onBlock, TextColumns text = TextColumns::kWhole);
 
   bool Broken() const { return broken_; }
   // Whether an idle connection may be used: not broken, and the server has sent nothing since

@@ -86,11 +86,12 @@ absl::StatusOr<Result> Pool::Query(std::string_view sql, const BoundValues& valu
                       [&] { return Run([&bound](Connection& conn) { return conn.Query(bound); }); });
 }
 
-absl::StatusOr<size_t> Pool::QueryBlocks(std::string_view sql, const BoundValues& values, BlockHandler onBlock) {
+absl::StatusOr<size_t> Pool::QueryBlocks(std::string_view sql, const BoundValues& values, BlockHandler onBlock,
+                                         TextColumns text) {
   CH_RETURN_IF_ERROR(StillWanted());
   CH_ASSIGN_OR_RETURN(std::string bound, Bind(sql, values));
   return ObserveQuery(observer_.get(), [&] {
-    return Run([&bound, onBlock](Connection& conn) { return conn.Query(bound, onBlock); });
+    return Run([&bound, onBlock, text](Connection& conn) { return conn.Query(bound, onBlock, text); });
   });
 }
 

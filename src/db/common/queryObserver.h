@@ -10,6 +10,7 @@
 
 #include "absl/status/status.h"
 #include "absl/status/statusor.h"
+#include "db/common/statusOf.h"
 
 namespace db {
 
@@ -28,7 +29,7 @@ auto ObserveQuery(QueryObserver* observer, const Call& call) -> decltype(call())
   if (observer == nullptr) return call();
   const auto start = std::chrono::steady_clock::now();
   auto result = call();
-  observer->QueryEnded(std::chrono::steady_clock::now() - start, result.status());
+  observer->QueryEnded(std::chrono::steady_clock::now() - start, StatusOf(result));
   return result;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "db/common/statusOf.h"
 #include "db/mysql/errors.h"
 #include "db/mysql/library.h"
 #include "db/mysql/statement.h"
@@ -65,8 +66,8 @@ absl::StatusOr<std::unique_ptr<Connection>> Connection::Open(const Endpoint& end
   return std::unique_ptr<Connection>(new Connection(std::move(mysql), version == nullptr ? "" : version));
 }
 
-absl::StatusOr<std::vector<Row>> Connection::Query(std::string_view sql,
-                                                   const BoundValues& values) {
+template <class Result, class Fetch>
+Result Connection::Run(std::string_view sql, const BoundValues& values, const Fetch& fetch) {
   lost_before_run_ = false;
   auto cached = std::find_if(statements_.begin(), statements_.end(),
                              [sql](const auto& entry) { return entry.first == sql; });
@@ -82,12 +83,23 @@ absl::StatusOr<std::vector<Row>> Connection::Query(std::string_view sql,
   }
   Statement& statement = statements_.front().second;
   absl::Status run = statement.Execute(values);
-  absl::StatusOr<std::vector<Row>> rows = run.ok() ? statement.FetchAll() : run;
-  if (!rows.ok()) {
+  Result result = run.ok() ? fetch(statement) : Result(run);
+  if (!StatusOf(result).ok()) {
     statements_.erase(statements_.begin());
-    return Fail(rows.status(), prepared_before && !run.ok());
+    return Fail(StatusOf(result), prepared_before && !run.ok());
   }
-  return rows;
+  return result;
+}
+
+absl::StatusOr<std::vector<Row>> Connection::Query(std::string_view sql,
+                                                   const BoundValues& values) {
+  return Run<absl::StatusOr<std::vector<Row>>>(sql, values,
+                                               [](Statement& statement) { return statement.FetchAll(); });
+}
+
+absl::Status Connection::QueryEach(std::string_view sql, const BoundValues& values,
+                                   Statement::RowHandler onRow) {
+  return Run<absl::Status>(sql, values, [onRow](Statement& statement) { return statement.FetchEach(onRow); });
 }
 
 absl::Status Connection::Ping() {

@@ -44,6 +44,9 @@ class Connection {
   // every row of its result.
   absl::StatusOr<std::vector<Row>> Query(std::string_view sql, const BoundValues& values);
 
+  // The same, handing the rows to `onRow` one at a time (Statement::FetchEach).
+  absl::Status QueryEach(std::string_view sql, const BoundValues& values, Statement::RowHandler onRow);
+
   // One round trip to the server.
   absl::Status Ping();
 
@@ -60,6 +63,9 @@ class Connection {
  private:
   Connection(ConnectionHandle mysql, std::string server_version)
       : mysql_(std::move(mysql)), server_version_(std::move(server_version)) {}
+  // Runs `sql` with `values` on its prepared statement, then `fetch(statement)` reads the result.
+  template <class Result, class Fetch>
+  Result Run(std::string_view sql, const BoundValues& values, const Fetch& fetch);
   // Records what `error` means for this connection and hands it back.
   absl::Status Fail(absl::Status error, bool first_exchange);
 

@@ -5,18 +5,13 @@
 
 #include "db/common/callScope.h"
 #include "db/common/pool.h"
+#include "db/common/statusOf.h"
 #include "db/mysql/connection.h"
 #include "db/mysql/serverVersion.h"
 #include "logging/logging.h"
 
 namespace db::mysql {
 namespace {
-
-const absl::Status& StatusOf(const absl::Status& status) { return status; }
-template <class T>
-const absl::Status& StatusOf(const absl::StatusOr<T>& result) {
-  return result.status();
-}
 
 enum JsonTable : int { kNotKnown, kLacking, kSupported };
 
@@ -81,6 +76,14 @@ absl::StatusOr<std::vector<Row>> Pool::Query(std::string_view sql, const BoundVa
   return ObserveQuery(observer_.get(), [&] {
     return Run<absl::StatusOr<std::vector<Row>>>(
         [&](Connection& connection) { return connection.Query(sql, values); });
+  });
+}
+
+absl::Status Pool::QueryEach(std::string_view sql, const BoundValues& values, RowHandler onRow) {
+  if (absl::Status wanted = StillWanted(); !wanted.ok()) return wanted;
+  // A repeat on a fresh connection happens only when nothing ran, so no row reached `onRow` twice.
+  return ObserveQuery(observer_.get(), [&] {
+    return Run<absl::Status>([&](Connection& connection) { return connection.QueryEach(sql, values, onRow); });
   });
 }
 

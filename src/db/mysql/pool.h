@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "absl/functional/function_ref.h"
 #include "absl/status/status.h"
 #include "absl/status/statusor.h"
 #include "db/common/boundValue.h"
@@ -44,6 +45,12 @@ class Pool {
 
   // Every row of the result. Results are read whole; use this for small results only.
   absl::StatusOr<std::vector<Row>> Query(std::string_view sql, const BoundValues& values);
+
+  // Every row of the result handed to `onRow` one at a time, in order: the result is stored
+  // on the client in the connector's compact form and only one row is copied out at once. A
+  // failure of `onRow` ends the query and is returned as it is.
+  using RowHandler = absl::FunctionRef<absl::Status(Row&& row)>;
+  absl::Status QueryEach(std::string_view sql, const BoundValues& values, RowHandler onRow);
 
   // The first row, or nullopt when the result has no row (not an error).
   absl::StatusOr<std::optional<Row>> QueryRow(std::string_view sql, const BoundValues& values);

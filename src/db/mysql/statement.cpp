@@ -153,11 +153,21 @@ absl::Status Statement::Execute(const BoundValues& values) {
 }
 
 absl::StatusOr<std::vector<Row>> Statement::FetchAll() {
+  std::vector<Row> rows;
+  absl::Status read = FetchEach([&rows](Row&& row) {
+    rows.push_back(std::move(row));
+    return absl::OkStatus();
+  });
+  if (!read.ok()) return read;
+  return rows;
+}
+
+absl::Status Statement::FetchEach(RowHandler onRow) {
   MYSQL_STMT* stmt = stmt_.get();
   ResultHandle meta(mysql_stmt_result_metadata(stmt));
   if (!meta) {
     if (mysql_stmt_errno(stmt) != 0) return Failure();
-    return std::vector<Row>();
+    return absl::OkStatus();
   }
   if (mysql_stmt_store_result(stmt) != 0) return Failure();
 
@@ -171,8 +181,6 @@ absl::StatusOr<std::vector<Row>> Statement::FetchAll() {
   }
   if (count > 0 && mysql_stmt_bind_result(stmt, binds.data()) != 0) return Failure();
 
-  std::vector<Row> rows;
-  rows.reserve(mysql_stmt_num_rows(stmt));
   while (true) {
     int rc = mysql_stmt_fetch(stmt);
     if (rc == MYSQL_NO_DATA) break;
@@ -216,10 +224,13 @@ absl::StatusOr<std::vector<Row>> Statement::FetchAll() {
         }
       }
     }
-    rows.emplace_back(std::move(cells));
+    if (absl::Status handled = onRow(Row(std::move(cells))); !handled.ok()) {
+      mysql_stmt_free_result(stmt);
+      return handled;
+    }
   }
   mysql_stmt_free_result(stmt);
-  return rows;
+  return absl::OkStatus();
 }
 
 }  // namespace db::mysql

@@ -538,15 +538,21 @@ TEST_F(MixedDaoTest, EveryFormAnswersTheSame) {
     EXPECT_EQ(hourly.size(), 3u * 24);
     for (dao::RegistrationForm form : {dao::RegistrationForm::kInList, dao::RegistrationForm::kJoin}) {
       for (bool perBucket : {true, false}) {
-        dao_.registrationForm = form;
-        dao_.perBucketSeries = perBucket;
-        const std::string name = absl::StrCat("period ", period, form == dao::RegistrationForm::kJoin ? " join" : " in",
-                                              perBucket ? " per bucket" : " statement");
-        EXPECT_EQ(All(period), reference) << name;
-        EXPECT_EQ(series(kDay, period), daily) << name;
-        EXPECT_EQ(series(kHour, period), hourly) << name;
+        // The IN list's two statements one after another and side by side.
+        for (int parallelism : {1, 3}) {
+          dao_.registrationForm = form;
+          dao_.perBucketSeries = perBucket;
+          dao_.callQueryParallelism = parallelism;
+          const std::string name =
+              absl::StrCat("period ", period, form == dao::RegistrationForm::kJoin ? " join" : " in",
+                           perBucket ? " per bucket" : " statement", " parallelism ", parallelism);
+          EXPECT_EQ(All(period), reference) << name;
+          EXPECT_EQ(series(kDay, period), daily) << name;
+          EXPECT_EQ(series(kHour, period), hourly) << name;
+        }
       }
     }
+    dao_.callQueryParallelism = 1;
   }
 }
 

@@ -199,5 +199,33 @@ TEST_F(MySqlValues, RowValueInListOfAThousandPairs) {
   EXPECT_EQ(*(*rows)[1].Text(1), "d3");
 }
 
+// Rows handed over one at a time are the rows Query returns, in order; a handler that fails
+// ends the query with its own error and leaves the connection to serve the next statement.
+TEST_F(MySqlValues, RowsHandedOverOneAtATime) {
+  const std::string sql = "select seq, concat('u', seq), if(seq % 3 = 0, null, seq * 2) from seq_1_to_2500";
+  absl::StatusOr<std::vector<Row>> all = pool_->Query(sql, {});
+  ASSERT_TRUE(all.ok()) << all.status();
+  std::vector<Row> each;
+  absl::Status read = pool_->QueryEach(sql, {}, [&](Row&& row) {
+    each.push_back(std::move(row));
+    return absl::OkStatus();
+  });
+  ASSERT_TRUE(read.ok()) << read;
+  ASSERT_EQ(each.size(), 2500u);
+  for (size_t i = 0; i < each.size(); ++i) EXPECT_EQ(each[i].Cells(), (*all)[i].Cells()) << i;
+
+  int seen = 0;
+  absl::Status stopped = pool_->QueryEach(sql, {}, [&](Row&&) {
+    return ++seen == 10 ? absl::CancelledError("enough") : absl::OkStatus();
+  });
+  EXPECT_EQ(stopped, absl::CancelledError("enough"));
+  EXPECT_EQ(seen, 10);
+  EXPECT_EQ(pool_->OpenCount(), 1u);
+  absl::StatusOr<std::optional<Row>> after = pool_->QueryRow("select ?", {int64_t{7}});
+  ASSERT_TRUE(after.ok()) << after.status();
+  EXPECT_EQ(*(*after)->Int64(0), 7);
+  EXPECT_EQ(pool_->OpenCount(), 1u);
+}
+
 }  // namespace
 }  // namespace db::mysql::testing

@@ -47,9 +47,10 @@ std::string Strings(std::initializer_list<std::string_view> values) {
 }
 
 absl::StatusOr<std::shared_ptr<const Block>> Decode(const std::string& bytes,
-                                                    std::string_view zone = "Etc/UTC") {
+                                                    std::string_view zone = "Etc/UTC", bool shareText = false) {
   wire::Reader in(bytes);
-  absl::StatusOr<Block> block = ReadBlock(in, DecodeContext{.server_timezone = std::string(zone)});
+  absl::StatusOr<Block> block =
+      ReadBlock(in, DecodeContext{.server_timezone = std::string(zone), .share_repeated_text = shareText});
   if (!block.ok()) return block.status();
   if (in.Buffered() != 0) return absl::InternalError("bytes left after the block");
   return std::make_shared<const Block>(std::move(*block));
@@ -69,6 +70,36 @@ TEST(Columns, LowCardinalityNullableAsServersSendIt) {
       EXPECT_EQ(row.Text(0).value(), "x");
     }
   }
+}
+
+// Text columns held with each distinct value once read exactly as when held whole: repeats,
+// the empty text, a value that is a prefix of another, bytes that are not UTF-8 and a long
+// value; other columns of the block are untouched.
+TEST(Columns, SharedTextReadsAsWholeText) {
+  const std::string longText(300, 'x');
+  const std::vector<std::string_view> values = {"ivan", "",       "ivan", "iva", std::string_view("\xFF\x00z", 3),
+                                                "",     longText, "iva",  "ivan"};
+  std::string strings;
+  for (std::string_view v : values) wire::PutString(strings, v);
+  std::string numbers;
+  for (size_t i = 0; i < values.size(); ++i) wire::PutFixed<uint32_t>(numbers, static_cast<uint32_t>(i));
+  const std::string bytes = BlockBytes(values.size(), {{"s", "String", strings},
+                                                       {"n", "UInt32", numbers},
+                                                       {"f", "FixedString(2)", std::string(2 * values.size(), 'a')}});
+  auto whole = Decode(bytes);
+  auto shared = Decode(bytes, "Etc/UTC", true);
+  ASSERT_TRUE(whole.ok()) << whole.status();
+  ASSERT_TRUE(shared.ok()) << shared.status();
+  for (size_t i = 0; i < values.size(); ++i) {
+    Row a(*whole, i), b(*shared, i);
+    EXPECT_EQ(b.Text(0).value(), values[i]) << i;
+    EXPECT_EQ(b.Text(0).value(), a.Text(0).value()) << i;
+    EXPECT_EQ(b.Int64(1).value(), static_cast<int64_t>(i));
+    EXPECT_EQ(b.Text(2).value(), "aa");
+  }
+  // A block cut short fails the same way either way.
+  const std::string cut = bytes.substr(0, bytes.size() / 3);
+  EXPECT_EQ(Decode(cut).status().code(), Decode(cut, "Etc/UTC", true).status().code());
 }
 
 TEST(Columns, LowCardinalityIndexPastDictionaryIsRejected) {

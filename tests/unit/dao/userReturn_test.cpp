@@ -225,10 +225,11 @@ TEST(GapTest, ReturnsFromExactlyOnePeriodAfterRegistration) {
   for (const Case& c : cases) {
     userReturnEntry e;
     e.user = c.user;
-    e.time = c.firstStart;
-    e.count = 5;
+    e.start = static_cast<uint32_t>(c.firstStart);
+    UserReturnRows rows;
+    rows.Add(e, 5);
     EXPECT_EQ(returns(e, r, c.period), c.returned) << c.user << " " << c.firstStart << " " << c.period;
-    EXPECT_EQ(reducedCount(e, r, c.period), c.reduced) << c.user << " " << c.firstStart << " " << c.period;
+    EXPECT_EQ(reducedCount(rows, 0, r, c.period), c.reduced) << c.user << " " << c.firstStart << " " << c.period;
   }
 }
 
