@@ -79,7 +79,11 @@ RecordDescriptor Describe(ApplicationConfiguration& c) {
            Field("MySQLReadTimeoutSeconds", &c.MySQLReadTimeoutSeconds,
                  Number("3600", "MySQLReadTimeoutSeconds")),
            Field("CallQueryParallelism", &c.CallQueryParallelism, Number("4", "CallQueryParallelism")),
-           Field("PerNodeApDomains", &c.PerNodeApDomains, Flag("false", "PerNodeApDomains"))}};
+           Field("PerNodeApDomains", &c.PerNodeApDomains, Flag("false", "PerNodeApDomains")),
+           Field("MaxConcurrentQueries", &c.MaxConcurrentQueries, Number("0", "MaxConcurrentQueries")),
+           Field("MySQLMaxConcurrentQueries", &c.MySQLMaxConcurrentQueries,
+                 Number("0", "MySQLMaxConcurrentQueries")),
+           Field("MaxConcurrentHeavyCalls", &c.MaxConcurrentHeavyCalls, Number("0", "MaxConcurrentHeavyCalls"))}};
 }
 
 RecordDescriptor Describe(LoggerConfiguration& c) {

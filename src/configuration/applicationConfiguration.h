@@ -49,6 +49,13 @@ struct ApplicationConfiguration {
   // The AP-domain tree sends one query per node instead of one statement per call: the same
   // answers, many times the database work. For measuring the two forms side by side.
   bool PerNodeApDomains = false;
+  // At most this many queries in flight per database across the daemon; the rest wait their
+  // turn in a fair queue, holding no connection, until their call's deadline. 0: no limit.
+  int32_t MaxConcurrentQueries = 0;       // ClickHouse
+  int32_t MySQLMaxConcurrentQueries = 0;  // MySQL
+  // At most this many heavy calls (server/heavyCalls.h) at once, the rest waiting the same way.
+  // 0: no limit.
+  int32_t MaxConcurrentHeavyCalls = 0;
 };
 
 // Read with the file and the prefix "logs.".

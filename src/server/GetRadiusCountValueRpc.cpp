@@ -1,6 +1,7 @@
 #include "dao/acct/AcctDao.h"
 #include "dao/mixed/MixedDao.h"
 #include "server/dashboardRequest.h"
+#include "server/heavyCalls.h"
 #include "server/utils.h"
 #include "server/zarvelService.h"
 
@@ -24,6 +25,8 @@ absl::StatusOr<DoubleResponse> Server::GetRadiusCountValue(grpc::ServerContext*,
     LogDashboardCall(actionName, r, std::move(middle), std::move(after), where);
   };
 
+  absl::StatusOr<db::Admission::Slot> turn = WaitHeavyTurn(IsHeavy(req));
+  if (!turn.ok()) return turn.status();
   absl::StatusOr<double> value;
   switch (action) {
     case ApDomainTimeActionValue::TOTAL_UNIQUE_USERS_AT_RADACCT:

@@ -2,6 +2,7 @@
 #include "dao/mixed/MixedDao.h"
 #include "dao/stat/StatDao.h"
 #include "server/dashboardRequest.h"
+#include "server/heavyCalls.h"
 #include "server/utils.h"
 #include "server/zarvelService.h"
 
@@ -46,6 +47,8 @@ absl::StatusOr<GraphResponse> Server::GetRadiusKeyValueDiagram(grpc::ServerConte
     LogDashboardCall(actionName, r, std::move(middle), std::move(after), where);
   };
 
+  absl::StatusOr<db::Admission::Slot> turn = WaitHeavyTurn(IsHeavy(req));
+  if (!turn.ok()) return turn.status();
   GraphResponse response;
   Items items = std::vector<ItemGraphSingle>{};
   switch (action) {

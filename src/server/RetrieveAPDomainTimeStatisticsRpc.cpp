@@ -2,6 +2,7 @@
 #include "logging/logging.h"
 #include "server/bigInteger.h"
 #include "server/constants.h"
+#include "server/heavyCalls.h"
 #include "server/utils.h"
 #include "server/zarvelService.h"
 
@@ -35,6 +36,8 @@ absl::StatusOr<ApDomainStatisticResponse> Server::RetrieveAPDomainTimeStatistics
                                      {"timeStart", timeStart},
                                      {"timeEnd", timeEnd},
                                      {"ssid", req.ssid().ShortDebugString()}});
+  absl::StatusOr<db::Admission::Slot> turn = WaitHeavyTurn(IsHeavy(req));
+  if (!turn.ok()) return turn.status();
   absl::StatusOr<dao::ApDomainStat> root =
       AcctDao->GetNasDomainStatistics(req.has_domains() ? &req.domains() : nullptr, timeStart, timeEnd,
                                       req.has_ssid() ? &req.ssid() : nullptr, req.isnested());

@@ -5,6 +5,7 @@
 #include "server/commonRadiusStat.h"
 #include "server/constants.h"
 #include "server/decimalParam.h"
+#include "server/heavyCalls.h"
 #include "server/timeStatisticRange.h"
 #include "server/timeStatisticShapers.h"
 #include "server/utils.h"
@@ -60,6 +61,8 @@ absl::StatusOr<StatisticResponse> Server::RetrieveTimeStatistic(grpc::ServerCont
     logging::Debug(absl::StrCat(FunctionParam::Function_Name(req.function()), " with params: "), std::move(all));
   };
 
+  absl::StatusOr<db::Admission::Slot> turn = WaitHeavyTurn(IsHeavy(req));
+  if (!turn.ok()) return turn.status();
   absl::StatusOr<StatisticResponse> response;
   switch (function) {
     case FunctionParam::SESSTIME_RADIUS_STAT:

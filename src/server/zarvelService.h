@@ -14,6 +14,7 @@
 #include "dao/acct/AcctDao.h"
 #include "dao/mixed/MixedDao.h"
 #include "dao/stat/StatDao.h"
+#include "db/common/admission.h"
 #include "google/protobuf/empty.pb.h"
 #include "statistic.pb.h"
 
@@ -26,11 +27,13 @@ namespace server {
 class Server {
  public:
   Server(std::shared_ptr<const dao::AcctDao> acctDao, std::shared_ptr<const dao::StatDao> statDao,
-         std::shared_ptr<const dao::MixedDao> mixedDao, std::string version)
+         std::shared_ptr<const dao::MixedDao> mixedDao, std::string version,
+         std::shared_ptr<db::Admission> heavyCalls = nullptr)
       : AcctDao(std::move(acctDao)),
         StatDao(std::move(statDao)),
         MixedDao(std::move(mixedDao)),
-        version(std::move(version)) {}
+        version(std::move(version)),
+        HeavyCalls(std::move(heavyCalls)) {}
 
   absl::StatusOr<DoubleResponse> GetRadiusCountValue(grpc::ServerContext* ctx,
                                                      const ApDomainTimeActionValue& req) const;
@@ -67,6 +70,15 @@ class Server {
   const std::shared_ptr<const dao::StatDao> StatDao;
   const std::shared_ptr<const dao::MixedDao> MixedDao;
   const std::string version;
+  // The turns of the heavy calls (heavyCalls.h), taken before their first query and held until
+  // they answer; null: no limit.
+  const std::shared_ptr<db::Admission> HeavyCalls;
+
+ private:
+  // A turn when `heavy`, else an empty slot at once.
+  absl::StatusOr<db::Admission::Slot> WaitHeavyTurn(bool heavy) const {
+    return db::WaitTurn(heavy ? HeavyCalls.get() : nullptr);
+  }
 };
 
 }  // namespace server

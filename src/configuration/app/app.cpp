@@ -46,11 +46,12 @@ absl::StatusOr<ApplicationConfiguration> Application::InitApp(const std::string&
 
   if (absl::Status ch = connectToClickHouse(appConf); !ch.ok()) return ch;
   if (absl::Status my = connectToMySQL(appConf); !my.ok()) return my;
+  limitConcurrency(appConf);
   if (appConf.DashboardEnabled && !appConf.HTTPGatewayEnabled) {
     logging::Warning("DashboardEnabled is ignored: the dashboard page is served only with HTTPGatewayEnabled");
   }
   if (OperabilitySettings extras = OperabilitySettings::From(appConf); extras.AnyOn()) {
-    operability_ = std::make_unique<Operability>(extras, ClickHouseDB, MySQLDB, Version, started_);
+    operability_ = std::make_unique<Operability>(extras, ClickHouseDB, MySQLDB, HeavyCalls, Version, started_);
   }
 
   Server = std::make_shared<const server::Server>(
@@ -58,7 +59,8 @@ absl::StatusOr<ApplicationConfiguration> Application::InitApp(const std::string&
                                                         appConf.PerNodeApDomains, appConf.CallQueryParallelism}),
       std::make_shared<const dao::StatDao>(dao::StatDao{MySQLDB, appConf.PerBucketSeries, appConf.CallQueryParallelism}),
       std::make_shared<const dao::MixedDao>(dao::MixedDao{MySQLDB, ClickHouseDB, dao::RegistrationForm::kJoin,
-                                                                                appConf.PerBucketSeries, appConf.CallQueryParallelism}), Version);
+                                                          appConf.PerBucketSeries, appConf.CallQueryParallelism}),
+      Version, HeavyCalls);
   return appConf;
 }
 
@@ -98,6 +100,22 @@ absl::Status Application::connectToMySQL(const ApplicationConfiguration& conf) {
   }
   MySQLDB = *std::move(pool);
   return absl::OkStatus();
+}
+
+void Application::limitConcurrency(const ApplicationConfiguration& conf) {
+  if (conf.MaxConcurrentQueries > 0) {
+    ClickHouseDB->SetAdmission(std::make_shared<db::Admission>(conf.MaxConcurrentQueries));
+    logging::Info("ClickHouse queries wait their turn beyond a limit", {{"MaxConcurrentQueries", conf.MaxConcurrentQueries}});
+  }
+  if (conf.MySQLMaxConcurrentQueries > 0) {
+    MySQLDB->SetAdmission(std::make_shared<db::Admission>(conf.MySQLMaxConcurrentQueries));
+    logging::Info("MySQL queries wait their turn beyond a limit",
+                  {{"MySQLMaxConcurrentQueries", conf.MySQLMaxConcurrentQueries}});
+  }
+  if (conf.MaxConcurrentHeavyCalls > 0) {
+    HeavyCalls = std::make_shared<db::Admission>(conf.MaxConcurrentHeavyCalls);
+    logging::Info("Heavy calls wait their turn beyond a limit", {{"MaxConcurrentHeavyCalls", conf.MaxConcurrentHeavyCalls}});
+  }
 }
 
 absl::Status configureLogging(const ApplicationConfiguration& conf, const LoggerConfiguration& loggerConfig) {

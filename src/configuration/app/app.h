@@ -30,6 +30,8 @@ class Application {
   std::shared_ptr<const server::Server> Server;
   std::shared_ptr<db::clickhouse::Pool> ClickHouseDB;
   std::shared_ptr<db::mysql::Pool> MySQLDB;
+  // The turns of the heavy calls; null unless MaxConcurrentHeavyCalls is set.
+  std::shared_ptr<db::Admission> HeavyCalls;
   int32_t HTTPPort = 0;
   int32_t GRPCPort = 0;
   std::string Version;
@@ -37,6 +39,8 @@ class Application {
  private:
   absl::Status connectToClickHouse(const ApplicationConfiguration& conf);
   absl::Status connectToMySQL(const ApplicationConfiguration& conf);
+  // Sets the admission limits the configuration asks for on the pools and HeavyCalls.
+  void limitConcurrency(const ApplicationConfiguration& conf);
 
   const std::chrono::system_clock::time_point started_ = std::chrono::system_clock::now();
   // The operator's extras; none unless a switch is on.

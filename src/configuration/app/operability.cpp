@@ -30,7 +30,8 @@ OperabilitySettings OperabilitySettings::From(const ApplicationConfiguration& co
 }
 
 Operability::Operability(OperabilitySettings settings, const std::shared_ptr<db::clickhouse::Pool>& clickhouse,
-                         const std::shared_ptr<db::mysql::Pool>& mysql, const std::string& version,
+                         const std::shared_ptr<db::mysql::Pool>& mysql,
+                         const std::shared_ptr<db::Admission>& heavyCalls, const std::string& version,
                          std::chrono::system_clock::time_point started)
     : settings_(settings) {
   if (settings_.http) {
@@ -40,6 +41,12 @@ Operability::Operability(OperabilitySettings settings, const std::shared_ptr<db:
     databases_ = std::make_unique<metrics::DatabaseMetrics>(*registry_);
     clickhouse->SetObserver(databases_->Watch("clickhouse", CountsOf(clickhouse)));
     mysql->SetObserver(databases_->Watch("mysql", CountsOf(mysql)));
+    if (clickhouse->admission() || mysql->admission() || heavyCalls) {
+      queues_ = std::make_unique<metrics::AdmissionMetrics>(*registry_);
+      if (clickhouse->admission()) queues_->WatchDatabase("clickhouse", clickhouse->admission());
+      if (mysql->admission()) queues_->WatchDatabase("mysql", mysql->admission());
+      if (heavyCalls) queues_->WatchHeavyCalls(heavyCalls);
+    }
   }
   if (settings_.http || settings_.grpcHealth) {
     readiness_ = std::make_shared<health::Readiness>(

@@ -14,6 +14,7 @@
 #include "db/clickhouse/pool.h"
 #include "db/mysql/pool.h"
 #include "health/readiness.h"
+#include "metrics/admissionMetrics.h"
 #include "metrics/callMetrics.h"
 #include "metrics/databaseMetrics.h"
 #include "metrics/registry.h"
@@ -35,9 +36,11 @@ struct OperabilitySettings {
 class Operability {
  public:
   // Sets up what the switches ask for; with metrics on, both pools report their queries from
-  // now on. Call before serving.
+  // now on, and the admission limits that are set (the pools', `heavyCalls` when not null)
+  // their queues. Call before serving, after the limits are set.
   Operability(OperabilitySettings settings, const std::shared_ptr<db::clickhouse::Pool>& clickhouse,
-              const std::shared_ptr<db::mysql::Pool>& mysql, const std::string& version,
+              const std::shared_ptr<db::mysql::Pool>& mysql, const std::shared_ptr<db::Admission>& heavyCalls,
+              const std::string& version,
               std::chrono::system_clock::time_point started);
 
   // Serves gRPC with the extras until serving ends, and returns how it ended, as RunServer does.
@@ -49,6 +52,7 @@ class Operability {
   std::shared_ptr<metrics::Registry> registry_;  // with the HTTP endpoints only: /metrics reads it
   std::shared_ptr<metrics::CallMetrics> calls_;
   std::unique_ptr<metrics::DatabaseMetrics> databases_;
+  std::unique_ptr<metrics::AdmissionMetrics> queues_;  // only with an admission limit set
   std::shared_ptr<health::Readiness> readiness_;
 };
 

@@ -82,6 +82,8 @@ absl::StatusOr<Result> Pool::Query(std::string_view sql, const BoundValues& valu
   // Asked before a connection is taken or opened: a call nobody waits for costs no more work.
   CH_RETURN_IF_ERROR(StillWanted());
   CH_ASSIGN_OR_RETURN(std::string bound, Bind(sql, values));
+  // Held until the whole result has been read, released on every way out.
+  CH_ASSIGN_OR_RETURN(Admission::Slot turn, WaitTurn(admission_.get()));
   return ObserveQuery(observer_.get(),
                       [&] { return Run([&bound](Connection& conn) { return conn.Query(bound); }); });
 }
@@ -90,6 +92,8 @@ absl::StatusOr<size_t> Pool::QueryBlocks(std::string_view sql, const BoundValues
                                          TextColumns text) {
   CH_RETURN_IF_ERROR(StillWanted());
   CH_ASSIGN_OR_RETURN(std::string bound, Bind(sql, values));
+  // Held while the blocks are handed over: `onBlock` must not query ClickHouse itself.
+  CH_ASSIGN_OR_RETURN(Admission::Slot turn, WaitTurn(admission_.get()));
   return ObserveQuery(observer_.get(), [&] {
     return Run([&bound, onBlock, text](Connection& conn) { return conn.Query(bound, onBlock, text); });
   });

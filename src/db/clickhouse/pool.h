@@ -25,6 +25,7 @@
 #include "db/clickhouse/response.h"
 #include "db/clickhouse/result.h"
 #include "db/clickhouse/settings.h"
+#include "db/common/admission.h"
 #include "db/common/boundValue.h"
 #include "db/common/pool.h"
 #include "db/common/queryObserver.h"
@@ -52,6 +53,10 @@ class Pool {
   size_t OpenCount() const { return pool_->OpenCount(); }
   // Told about every query from now on; set at start-up, before any query runs.
   void SetObserver(std::shared_ptr<QueryObserver> observer) { observer_ = std::move(observer); }
+  // From now on at most admission->limit() queries run at once, the rest wait their turn
+  // without a connection (admission.h); none set: no limit. Set at start-up, before any query.
+  void SetAdmission(std::shared_ptr<Admission> admission) { admission_ = std::move(admission); }
+  const std::shared_ptr<Admission>& admission() const { return admission_; }
 
  private:
   using ConnectionPool = db::Pool<Connection>;
@@ -62,6 +67,7 @@ class Pool {
 
   std::shared_ptr<ConnectionPool> pool_;
   std::shared_ptr<QueryObserver> observer_;
+  std::shared_ptr<Admission> admission_;
 };
 
 }  // namespace db::clickhouse

@@ -21,6 +21,7 @@
 #include "absl/functional/function_ref.h"
 #include "absl/status/status.h"
 #include "absl/status/statusor.h"
+#include "db/common/admission.h"
 #include "db/common/boundValue.h"
 #include "db/common/queryObserver.h"
 #include "db/mysql/row.h"
@@ -67,6 +68,10 @@ class Pool {
   size_t OpenCount() const;
   // Told about every query from now on; set at start-up, before any query runs.
   void SetObserver(std::shared_ptr<QueryObserver> observer) { observer_ = std::move(observer); }
+  // From now on at most admission->limit() queries run at once, the rest wait their turn
+  // without a connection (admission.h); none set: no limit. Set at start-up, before any query.
+  void SetAdmission(std::shared_ptr<Admission> admission) { admission_ = std::move(admission); }
+  const std::shared_ptr<Admission>& admission() const { return admission_; }
 
  private:
   using Connections = db::Pool<Connection>;
@@ -81,6 +86,7 @@ class Pool {
   const std::shared_ptr<ServerFeatures> features_;  // written by every connection that opens
   const bool assume_no_json_table_;
   std::shared_ptr<QueryObserver> observer_;
+  std::shared_ptr<Admission> admission_;
 };
 
 }  // namespace db::mysql

@@ -47,6 +47,9 @@ absl::StatusOr<std::unique_ptr<OperableDaemon>> OperableDaemon::Start(const std:
                                 << "  GrpcHealthEnabled = " << (switches.grpcHealth ? "true" : "false") << "\n"
                                 << "  GracefulStopSeconds = " << switches.gracefulStopSeconds << "\n"
                                 << "  PerNodeApDomains = " << (switches.perNodeApDomains ? "true" : "false") << "\n"
+                                << "  MaxConcurrentQueries = " << switches.maxConcurrentQueries << "\n"
+                                << "  MySQLMaxConcurrentQueries = " << switches.mysqlMaxConcurrentQueries << "\n"
+                                << "  MaxConcurrentHeavyCalls = " << switches.maxConcurrentHeavyCalls << "\n"
                                 << "}\n";
   d->daemon_ = std::make_unique<testsupport::DaemonProcess>(
       std::map<std::string, std::string>{

@@ -23,6 +23,10 @@ struct Switches {
   int gracefulStopSeconds = 0;
   // The AP-domain tree one query per node: a call of many queries one after another.
   bool perNodeApDomains = false;
+  // Admission limits; 0: none.
+  int maxConcurrentQueries = 0;
+  int mysqlMaxConcurrentQueries = 0;
+  int maxConcurrentHeavyCalls = 0;
 };
 
 struct HttpReply {

@@ -92,6 +92,9 @@ void TcpRelay::AcceptLoop() {
       continue;
     }
     auto link = std::make_shared<Link>(Link{client, server});
+    const int open = ++open_;
+    for (int peak = peak_.load(); open > peak && !peak_.compare_exchange_weak(peak, open);) {
+    }
     std::lock_guard lock(mu_);
     links_.push_back(link);
     pumps_.emplace_back([this, link] { Pump(link); });
@@ -115,6 +118,7 @@ void TcpRelay::Pump(const std::shared_ptr<Link>& link) {
       if (n <= 0 || !SendAll(i == 0 ? link->server : link->client, buffer, n)) {
         ::shutdown(link->client, SHUT_RDWR);
         ::shutdown(link->server, SHUT_RDWR);
+        --open_;
         return;
       }
     }

@@ -27,6 +27,8 @@ class TcpRelay {
   void Release();
   // True once, while holding, the daemon has sent something that waits in the relay.
   bool Holding() const { return held_.load(); }
+  // The most connections the relay has had open at once.
+  int PeakLinks() const { return peak_.load(); }
 
  private:
   struct Link;
@@ -40,6 +42,8 @@ class TcpRelay {
   std::atomic<bool> down_{false};
   std::atomic<bool> holding_{false};
   std::atomic<bool> held_{false};
+  std::atomic<int> open_{0};
+  std::atomic<int> peak_{0};
   std::mutex mu_;
   std::vector<std::shared_ptr<Link>> links_;
   std::vector<std::thread> pumps_;
