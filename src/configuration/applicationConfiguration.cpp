@@ -79,7 +79,11 @@ RecordDescriptor Describe(ApplicationConfiguration& c) {
            Field("MySQLReadTimeoutSeconds", &c.MySQLReadTimeoutSeconds,
                  Number("3600", "MySQLReadTimeoutSeconds")),
            Field("CallQueryParallelism", &c.CallQueryParallelism, Number("4", "CallQueryParallelism")),
-           Field("PerNodeApDomains", &c.PerNodeApDomains, Flag("false", "PerNodeApDomains"))}};
+           Field("PerNodeApDomains", &c.PerNodeApDomains, Flag("false", "PerNodeApDomains")),
+           Field("ShareIdenticalCalls", &c.ShareIdenticalCalls, Flag("false", "ShareIdenticalCalls")),
+           Field("AnswerCacheSeconds", &c.AnswerCacheSeconds, Number("0", "AnswerCacheSeconds")),
+           Field("LiveAnswerCacheSeconds", &c.LiveAnswerCacheSeconds, Number("0", "LiveAnswerCacheSeconds")),
+           Field("AnswerCacheMegabytes", &c.AnswerCacheMegabytes, Number("64", "AnswerCacheMegabytes"))}};
 }
 
 RecordDescriptor Describe(LoggerConfiguration& c) {

@@ -47,6 +47,10 @@ absl::StatusOr<std::unique_ptr<OperableDaemon>> OperableDaemon::Start(const std:
                                 << "  GrpcHealthEnabled = " << (switches.grpcHealth ? "true" : "false") << "\n"
                                 << "  GracefulStopSeconds = " << switches.gracefulStopSeconds << "\n"
                                 << "  PerNodeApDomains = " << (switches.perNodeApDomains ? "true" : "false") << "\n"
+                                << "  ShareIdenticalCalls = " << (switches.shareIdenticalCalls ? "true" : "false") << "\n"
+                                << "  AnswerCacheSeconds = " << switches.answerCacheSeconds << "\n"
+                                << "  LiveAnswerCacheSeconds = " << switches.liveAnswerCacheSeconds << "\n"
+                                << "  AnswerCacheMegabytes = " << switches.answerCacheMegabytes << "\n"
                                 << "}\n";
   d->daemon_ = std::make_unique<testsupport::DaemonProcess>(
       std::map<std::string, std::string>{

@@ -23,6 +23,11 @@ struct Switches {
   int gracefulStopSeconds = 0;
   // The AP-domain tree one query per node: a call of many queries one after another.
   bool perNodeApDomains = false;
+  // One answer for identical calls.
+  bool shareIdenticalCalls = false;
+  int answerCacheSeconds = 0;
+  int liveAnswerCacheSeconds = 0;
+  int answerCacheMegabytes = 64;
 };
 
 struct HttpReply {
