@@ -18,6 +18,11 @@ class CallSource {
   }
 
   std::unique_ptr<Call> Next() {
+    if (plan_.sequenceLength > 0 && drawn_++ == plan_.sequenceLength) {
+      rng_.seed(plan_.seed);
+      pick_.reset();
+      drawn_ = 1;
+    }
     const size_t method = plan_.methods[pick_(rng_)];
     std::unique_ptr<Call> call;
     if (plan_.sameRequest) {
@@ -35,6 +40,7 @@ class CallSource {
   const Plan& plan_;
   Rng rng_;
   std::discrete_distribution<size_t> pick_;
+  size_t drawn_ = 0;
 };
 
 }  // namespace

@@ -7,7 +7,7 @@
 //              [--method mix | NAME | NAME:NUMBER] [--same-request] [--show-request]
 //              [--pid PID] [--sample-ms 1000] [--settle SECONDS] [--warmup SECONDS]
 //              [--end UNIX_SECONDS] [--seed N] [--timeout SECONDS] [--same-sequence]
-//              [--answers-file PATH]
+//              [--sequence-length N] [--answers-file PATH]
 //
 // NAME:NUMBER pins the function of RetrieveTimeStatistic or the action of GetRadiusCountValue
 // and GetRadiusKeyValueDiagram. --same-request sends one request over and over (to compare a
@@ -15,6 +15,7 @@
 // --end is the end of the data set (default: now set down to the hour, as the generator does).
 // --same-sequence: every caller sends the same sequence of requests (the mix drawn from --seed),
 // as operators whose dashboards poll the same screens; without it the callers share one sequence.
+// --sequence-length N starts each sequence over after N calls: a screen of N panels polled again.
 // --answers-file writes one line per distinct request answered (method number, request hash,
 // answer hash) and prints how many calls got an answer other than the first to the same request.
 // The last line, "summary ...", is made for scripts.
@@ -81,6 +82,7 @@ Options Parse(int argc, char** argv) {
     else if (flag == "--end") o.end = static_cast<int64_t>(Number(flag, value()));
     else if (flag == "--seed") o.plan.seed = static_cast<uint64_t>(Number(flag, value()));
     else if (flag == "--same-sequence") o.plan.sameSequence = true;
+    else if (flag == "--sequence-length") o.plan.sequenceLength = static_cast<size_t>(Number(flag, value()));
     else if (flag == "--answers-file") o.answersFile = value();
     else if (flag == "--timeout") o.plan.timeout = std::chrono::duration<double>(Number(flag, value()));
     else Usage("unknown flag " + flag);

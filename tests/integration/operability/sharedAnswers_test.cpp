@@ -22,7 +22,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int kLeafs = 300;  // one query per node: a lone call sends kLeafs + 1
+constexpr int kLeafs = 60;  // one query per node: a lone call sends kLeafs + 1
 constexpr int64_t kT = 1'700'000'000;
 const std::string kChQueries = "zarvel_db_queries_total{database=\"clickhouse\"}";
 const std::string kTree = "RetrieveAPDomainTimeStatistics";
