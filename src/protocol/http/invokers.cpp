@@ -1,8 +1,8 @@
 #include "protocol/http/invokers.h"
 
 #include "logging/logging.h"
-#include "protocol/grpc/statisticsMethods.h"
 #include "protocol/grpc/sharedAnswers.h"
+#include "protocol/grpc/statisticsMethods.h"
 #include "protocol/grpc/statisticsService.h"
 #include "protocol/http/jsonCodec.h"
 

@@ -74,7 +74,7 @@ TEST(RequestRanges, LiveWhenTheRangeFollowsTheClockOrEndsAfterNow) {
       {"GetRadiusKeyValueDiagram", of(Window<ApDomainTimeActionDiagram>(kNow - 2 * kDay, 0)), true},
       {"RetrieveAPDomainTimeStatistics", of(Window<DomainTreeWithSsid>(kNow - 2 * kDay, kNow - kDay)), false},
       {"RetrieveApTimeStatistics", of(Window<DomainTimeSsid>(kNow - 2 * kDay, kNow + 1)), true},
-      {"RetrieveRadiusUserAccountTimeStatistics", of(Window<UserDomain>(1, kNow)), false},  // ends now: done
+      {"RetrieveRadiusUserAccountTimeStatistics", of(Window<UserDomain>(1, kNow)), false},  // ends now, not after
       {"RetrieveRadiusUserAccountsTimeStatistics", of(Window<UserDomainTimePage>(0, 0)), true},
       // An end of 0 leaves these windows open.
       {"GetTopActiveUsers", of(Window<DomainWithCategory>(kNow - kDay, 0)), true},
