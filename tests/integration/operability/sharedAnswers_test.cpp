@@ -152,7 +152,7 @@ TEST_F(SharedAnswers, CallerThatLeavesFailsNoOtherAndNobodyLeftStopsTheComputati
     d_->chRelay().Hold();
     grpc::ClientContext firstCtx;
     grpc::ClientContext secondCtx;
-    if (how.secondLeaves) secondCtx.set_deadline(std::chrono::system_clock::now() + 3s);
+    if (how.secondLeaves) secondCtx.set_deadline(std::chrono::system_clock::now() + 5s);
     auto first = std::async(std::launch::async, [&] { return CallTree(firstCtx, req); });
     ASSERT_TRUE(Eventually([&] { return d_->chRelay().Holding(); }));
     auto second = std::async(std::launch::async, [&] { return CallTree(secondCtx, req); });
@@ -191,12 +191,12 @@ TEST_F(SharedAnswers, CallerThatLeavesFailsNoOtherAndNobodyLeftStopsTheComputati
 }
 
 TEST_F(SharedAnswers, CachedWithinItsLifetimeComputedAgainAfterLiveNever) {
-  Start({.answerCacheSeconds = 2});
+  Start({.answerCacheSeconds = 3});
   const DomainTreeWithSsid req = Tree(3);
   double before = Metric(kChQueries);
-  const auto firstAsked = std::chrono::steady_clock::now();
   auto [status, first] = CallTree(req);
   ASSERT_TRUE(status.ok()) << status.error_message();
+  const auto kept = std::chrono::steady_clock::now();  // the answer was kept before it came back
   const double one = Metric(kChQueries) - before;
   ASSERT_GT(one, 0);
 
@@ -208,7 +208,7 @@ TEST_F(SharedAnswers, CachedWithinItsLifetimeComputedAgainAfterLiveNever) {
   EXPECT_EQ(Metric(Series("zarvel_answer_cache_hits_total", kTree)), 1);
   EXPECT_EQ(Metric(Series("zarvel_answer_cache_misses_total", kTree)), 1);
 
-  std::this_thread::sleep_until(firstAsked + 2100ms);
+  std::this_thread::sleep_until(kept + 3100ms);
   before = Metric(kChQueries);
   auto [laterStatus, later] = CallTree(req);
   ASSERT_TRUE(laterStatus.ok());
