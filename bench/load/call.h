@@ -18,11 +18,15 @@ class Call {
   virtual void Start(Statistics::Stub& stub, grpc::CompletionQueue& queue) = 0;
   // The request in protobuf text form, to show what a run measured.
   virtual std::string Describe() const = 0;
+  // The request's and the answer's bytes, to compare the answers of runs.
+  virtual std::string RequestBytes() const = 0;
+  virtual std::string AnswerBytes() const = 0;
 
   grpc::ClientContext context;
   grpc::Status status;
   std::chrono::steady_clock::time_point started;
   size_t method = 0;  // index into the method catalogue
+  size_t caller = 0;  // which of the plan's callers sent it
 };
 
 template <class Request, class Response>
@@ -40,6 +44,8 @@ class UnaryCall final : public Call {
   }
 
   std::string Describe() const override { return request_.ShortDebugString(); }
+  std::string RequestBytes() const override { return request_.SerializeAsString(); }
+  std::string AnswerBytes() const override { return response_.SerializeAsString(); }
 
  private:
   Prepare prepare_;

@@ -19,6 +19,12 @@ struct Plan {
   std::vector<size_t> methods;                 // drawn by their weights
   int variant = 0;                             // function or action number; 0 draws one
   bool sameRequest = false;                    // every call sends the first call's request
+  // Every caller sends the same sequence of requests (each its own draw from the seed), as
+  // operators whose dashboards poll the same screens do; else the callers share one sequence.
+  bool sameSequence = false;
+  // > 0: each sequence starts over after this many calls, as a dashboard polls its screen again.
+  size_t sequenceLength = 0;
+  bool checkAnswers = false;                   // records each answer (Recorder::Answers)
   uint64_t seed = 1;
   std::chrono::duration<double> timeout{60};
 };

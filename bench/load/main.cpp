@@ -6,18 +6,25 @@
 //   bench_load [--addr 127.0.0.1:9070] [--callers 1] [--duration SECONDS | --calls N]
 //              [--method mix | NAME | NAME:NUMBER] [--same-request] [--show-request]
 //              [--pid PID] [--sample-ms 1000] [--settle SECONDS] [--warmup SECONDS]
-//              [--end UNIX_SECONDS] [--seed N] [--timeout SECONDS]
+//              [--end UNIX_SECONDS] [--seed N] [--timeout SECONDS] [--same-sequence]
+//              [--sequence-length N] [--answers-file PATH]
 //
 // NAME:NUMBER pins the function of RetrieveTimeStatistic or the action of GetRadiusCountValue
 // and GetRadiusKeyValueDiagram. --same-request sends one request over and over (to compare a
 // call with the database work behind it); --show-request prints that request and sends nothing.
 // --end is the end of the data set (default: now set down to the hour, as the generator does).
+// --same-sequence: every caller sends the same sequence of requests (the mix drawn from --seed),
+// as operators whose dashboards poll the same screens; without it the callers share one sequence.
+// --sequence-length N starts each sequence over after N calls: a screen of N panels polled again.
+// --answers-file writes one line per distinct request answered (method number, request hash,
+// answer hash) and prints how many calls got an answer other than the first to the same request.
 // The last line, "summary ...", is made for scripts.
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -38,6 +45,7 @@ struct Options {
   double settle = 2;
   double warmup = 0;
   int64_t end = std::time(nullptr) / 3600 * 3600;
+  std::string answersFile;
 };
 
 [[noreturn]] void Usage(const std::string& why) {
@@ -73,12 +81,16 @@ Options Parse(int argc, char** argv) {
     else if (flag == "--warmup") o.warmup = Number(flag, value());
     else if (flag == "--end") o.end = static_cast<int64_t>(Number(flag, value()));
     else if (flag == "--seed") o.plan.seed = static_cast<uint64_t>(Number(flag, value()));
+    else if (flag == "--same-sequence") o.plan.sameSequence = true;
+    else if (flag == "--sequence-length") o.plan.sequenceLength = static_cast<size_t>(Number(flag, value()));
+    else if (flag == "--answers-file") o.answersFile = value();
     else if (flag == "--timeout") o.plan.timeout = std::chrono::duration<double>(Number(flag, value()));
     else Usage("unknown flag " + flag);
   }
   if (o.plan.callers == 0) Usage("--callers is at least 1");
   if (o.plan.duration.count() == 0 && o.plan.calls == 0) o.plan.duration = std::chrono::seconds(10);
   if (o.sampleMs <= 0) Usage("--sample-ms is at least 1");
+  o.plan.checkAnswers = !o.answersFile.empty();
 
   if (o.method == "mix") {
     for (size_t m = 0; m < load::Methods().size(); ++m) o.plan.methods.push_back(m);
@@ -155,6 +167,12 @@ int main(int argc, char** argv) {
   std::printf("\nerrors: %s\n", recorder.Errors() == 0 ? "none" : "");
   for (const auto& [code, f] : recorder.errors()) {
     std::printf("  %s %zu (first: %s)\n", load::StatusCodeName(code).c_str(), f.count, f.first.c_str());
+  }
+  if (o.plan.checkAnswers) {
+    std::ofstream(o.answersFile) << recorder.AnswerLines();
+    std::printf("answers: %zu distinct requests, %zu calls answered otherwise than the first call of the same "
+                "request\n",
+                recorder.AnsweredRequests(), recorder.DifferingAnswers());
   }
   std::printf("summary method=%s callers=%zu calls=%zu seconds=%.3f rate=%.2f p50_ms=%.3f p90_ms=%.3f "
               "p99_ms=%.3f max_ms=%.3f mean_ms=%.3f errors=%zu\n",

@@ -1,6 +1,7 @@
 #include "recorder.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <numeric>
 
 namespace load {
@@ -34,6 +35,33 @@ void Recorder::Add(size_t method, double millis, const grpc::Status& status) {
   if (status.ok()) return;
   Failures& f = errors_[status.error_code()];
   if (f.count++ == 0) f.first = status.error_message();
+}
+
+namespace {
+
+// FNV-1a, 64 bits: the same value in every run and build.
+uint64_t Fnv(const std::string& bytes, uint64_t h = 14695981039346656037ull) {
+  for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
+  return h;
+}
+
+}  // namespace
+
+void Recorder::AddAnswer(size_t method, const std::string& request, const std::string& answer) {
+  const uint64_t answerHash = Fnv(answer);
+  auto [entry, added] = answers_.emplace(std::make_pair(method, Fnv(request)), answerHash);
+  if (!added && entry->second != answerHash) ++inconsistent_;
+}
+
+std::string Recorder::AnswerLines() const {
+  std::string out;
+  char line[64];
+  for (const auto& [request, answer] : answers_) {
+    std::snprintf(line, sizeof line, "%zu %016llx %016llx\n", request.first,
+                  static_cast<unsigned long long>(request.second), static_cast<unsigned long long>(answer));
+    out += line;
+  }
+  return out;
 }
 
 Latencies Recorder::All() const {

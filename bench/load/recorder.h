@@ -22,6 +22,8 @@ class Recorder {
   explicit Recorder(size_t methods) : millis_(methods) {}
 
   void Add(size_t method, double millis, const grpc::Status& status);
+  // The answer of a call that succeeded, by its request (--check-answers).
+  void AddAnswer(size_t method, const std::string& request, const std::string& answer);
 
   Latencies All() const;
   Latencies Of(size_t method) const { return Summarise(millis_[method]); }
@@ -34,9 +36,20 @@ class Recorder {
   };
   const std::map<grpc::StatusCode, Failures>& errors() const { return errors_; }
 
+  // Distinct requests answered, and the calls whose answer differed from the first answer to
+  // the same request in the run.
+  size_t AnsweredRequests() const { return answers_.size(); }
+  size_t DifferingAnswers() const { return inconsistent_; }
+  // One line per distinct request: method number, request hash, answer hash (hex), in order; two
+  // runs' files joined on the first two columns show whether the same requests got the same
+  // answers.
+  std::string AnswerLines() const;
+
  private:
   std::vector<std::vector<double>> millis_;  // every call, failed ones too
   std::map<grpc::StatusCode, Failures> errors_;
+  std::map<std::pair<size_t, uint64_t>, uint64_t> answers_;  // (method, request hash) to answer hash
+  size_t inconsistent_ = 0;
 };
 
 std::string StatusCodeName(grpc::StatusCode code);

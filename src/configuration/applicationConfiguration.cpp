@@ -83,7 +83,11 @@ RecordDescriptor Describe(ApplicationConfiguration& c) {
            Field("MaxConcurrentQueries", &c.MaxConcurrentQueries, Number("0", "MaxConcurrentQueries")),
            Field("MySQLMaxConcurrentQueries", &c.MySQLMaxConcurrentQueries,
                  Number("0", "MySQLMaxConcurrentQueries")),
-           Field("MaxConcurrentHeavyCalls", &c.MaxConcurrentHeavyCalls, Number("0", "MaxConcurrentHeavyCalls"))}};
+           Field("MaxConcurrentHeavyCalls", &c.MaxConcurrentHeavyCalls, Number("0", "MaxConcurrentHeavyCalls")),
+           Field("ShareIdenticalCalls", &c.ShareIdenticalCalls, Flag("false", "ShareIdenticalCalls")),
+           Field("AnswerCacheSeconds", &c.AnswerCacheSeconds, Number("0", "AnswerCacheSeconds")),
+           Field("LiveAnswerCacheSeconds", &c.LiveAnswerCacheSeconds, Number("0", "LiveAnswerCacheSeconds")),
+           Field("AnswerCacheMegabytes", &c.AnswerCacheMegabytes, Number("64", "AnswerCacheMegabytes"))}};
 }
 
 RecordDescriptor Describe(LoggerConfiguration& c) {

@@ -56,6 +56,15 @@ struct ApplicationConfiguration {
   // At most this many heavy calls (server/heavyCalls.h) at once, the rest waiting the same way.
   // 0: no limit.
   int32_t MaxConcurrentHeavyCalls = 0;
+  // Calls with byte-identical requests to one method that run at the same time share one
+  // computation and its answer or error.
+  bool ShareIdenticalCalls = false;
+  // > 0: an answer is reused for identical requests for this many seconds; today's counters and
+  // ranges that reach now or later for at most LiveAnswerCacheSeconds (0: not at all). The
+  // cached answers are kept within AnswerCacheMegabytes, the least recently used going first.
+  int32_t AnswerCacheSeconds = 0;
+  int32_t LiveAnswerCacheSeconds = 0;
+  int32_t AnswerCacheMegabytes = 64;
 };
 
 // Read with the file and the prefix "logs.".

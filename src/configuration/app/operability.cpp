@@ -26,7 +26,8 @@ metrics::DatabaseMetrics::ConnectionCounts CountsOf(const std::shared_ptr<Pool>&
 
 OperabilitySettings OperabilitySettings::From(const ApplicationConfiguration& conf) {
   return {conf.HTTPGatewayEnabled, conf.HTTPPort, conf.HTTPGatewayEnabled && conf.DashboardEnabled,
-          conf.GrpcHealthEnabled, conf.GracefulStopSeconds};
+          conf.GrpcHealthEnabled, conf.GracefulStopSeconds,
+          {conf.ShareIdenticalCalls, conf.AnswerCacheSeconds, conf.LiveAnswerCacheSeconds, conf.AnswerCacheMegabytes}};
 }
 
 Operability::Operability(OperabilitySettings settings, const std::shared_ptr<db::clickhouse::Pool>& clickhouse,
@@ -48,6 +49,10 @@ Operability::Operability(OperabilitySettings settings, const std::shared_ptr<db:
       if (heavyCalls) queues_->WatchHeavyCalls(heavyCalls);
     }
   }
+  if (settings_.answers.AnyOn()) {
+    answers_ = std::make_shared<answers::Answers>(
+        settings_.answers, registry_ ? std::make_shared<metrics::AnswerMetrics>(*registry_) : nullptr);
+  }
   if (settings_.http || settings_.grpcHealth) {
     readiness_ = std::make_shared<health::Readiness>(
         std::vector<health::Dependency>{{"clickhouse", [clickhouse] { return clickhouse->Ping(); }},
@@ -67,6 +72,7 @@ absl::Status Operability::Serve(std::shared_ptr<const server::Server> server, in
 
   protocol::grpc::ServeOptions options;
   options.calls = calls_;
+  options.answers = answers_;
   options.healthAndReflection = settings_.grpcHealth;
   if (readiness_) options.ready = [readiness = readiness_] { return health::AllReady(readiness->Check()); };
   absl::StatusOr<std::unique_ptr<protocol::grpc::RunningServer>> grpc =
@@ -76,7 +82,8 @@ absl::Status Operability::Serve(std::shared_ptr<const server::Server> server, in
 
   std::unique_ptr<protocol::http::HttpServer> http;
   if (settings_.http) {
-    absl::StatusOr<std::unique_ptr<protocol::http::Gateway>> gateway = protocol::http::Gateway::Create(server, calls_);
+    absl::StatusOr<std::unique_ptr<protocol::http::Gateway>> gateway =
+        protocol::http::Gateway::Create(server, calls_, answers_);
     if (!gateway.ok()) return gateway.status();
     absl::StatusOr<std::unique_ptr<protocol::http::HttpServer>> started =
         protocol::http::HttpServer::Start(settings_.httpPort,

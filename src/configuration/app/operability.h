@@ -1,6 +1,6 @@
 // The extras an operator may switch on around serving: the HTTP endpoints on HTTPPort (JSON
-// gateway, metrics, liveness, readiness, and the dashboard page over the gateway), the gRPC health service with server reflection, and the
-// graceful stop on SIGTERM and SIGINT. With every switch off none of this exists and start-up
+// gateway, metrics, liveness, readiness, and the dashboard page over the gateway), the gRPC health service with server reflection, the
+// graceful stop on SIGTERM and SIGINT, and answers shared between identical calls. With every switch off none of this exists and start-up
 // serves gRPC exactly as before.
 #pragma once
 
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "absl/status/status.h"
+#include "answers/answers.h"
 #include "configuration/applicationConfiguration.h"
 #include "db/clickhouse/pool.h"
 #include "db/mysql/pool.h"
@@ -28,9 +29,10 @@ struct OperabilitySettings {
   bool dashboard = false;  // only with http: the page calls the gateway
   bool grpcHealth = false;
   int32_t gracefulStopSeconds = 0;
+  answers::Settings answers;  // one answer for identical calls of both faces
 
   static OperabilitySettings From(const ApplicationConfiguration& conf);
-  bool AnyOn() const { return http || grpcHealth || gracefulStopSeconds > 0; }
+  bool AnyOn() const { return http || grpcHealth || gracefulStopSeconds > 0 || answers.AnyOn(); }
 };
 
 class Operability {
@@ -54,6 +56,7 @@ class Operability {
   std::unique_ptr<metrics::DatabaseMetrics> databases_;
   std::unique_ptr<metrics::AdmissionMetrics> queues_;  // only with an admission limit set
   std::shared_ptr<health::Readiness> readiness_;
+  std::shared_ptr<answers::Answers> answers_;
 };
 
 }  // namespace configuration

@@ -15,11 +15,15 @@ thread_local CallScope* current = nullptr;
 
 CallScope::CallScope(Check check) : check_(std::move(check)), outer_(current) { current = this; }
 
+CallScope::CallScope(Check check, Detached) : check_(std::move(check)), outer_(current), detached_(true) {
+  current = this;
+}
+
 CallScope::~CallScope() { current = outer_; }
 
 absl::Status CallScope::Ask() {
   if (!stopped_.ok()) return stopped_;
-  stopped_ = outer_ != nullptr ? outer_->Ask() : absl::OkStatus();
+  stopped_ = outer_ != nullptr && !detached_ ? outer_->Ask() : absl::OkStatus();
   if (stopped_.ok() && check_) stopped_ = check_();
   return stopped_;
 }

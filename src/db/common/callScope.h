@@ -28,6 +28,11 @@ class CallScope {
   // REQUIRES: destroyed on the thread that made it, after the scopes made inside it (a local
   // variable does both).
   explicit CallScope(Check check);
+  // A scope that does not ask the scopes around it: for work that the calling thread does for
+  // several callers at once (an answer shared by identical calls), which must go on while any of
+  // them still waits, even when the caller whose thread it is has gone. Its check asks them all.
+  struct Detached {};
+  CallScope(Check check, Detached);
   ~CallScope();
   CallScope(const CallScope&) = delete;
   CallScope& operator=(const CallScope&) = delete;
@@ -43,6 +48,7 @@ class CallScope {
 
   const Check check_;
   CallScope* const outer_;
+  const bool detached_ = false;
   absl::Status stopped_;
 };
 

@@ -24,7 +24,8 @@ absl::StatusOr<std::unique_ptr<RunningServer>> RunningServer::Start(std::shared_
     ::grpc::EnableDefaultHealthCheckService(true);
   }
   std::unique_ptr<RunningServer> running(new RunningServer());
-  running->service_ = std::make_unique<StatisticsService>(std::move(server), std::move(options.calls));
+  running->service_ = std::make_unique<StatisticsService>(std::move(server), std::move(options.calls),
+                                                          std::move(options.answers));
   ::grpc::ServerBuilder builder;
   // gRPC turns SO_REUSEPORT on by default, which would let a second daemon share a port that
   // is already in use instead of failing to listen.

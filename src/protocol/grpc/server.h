@@ -8,6 +8,7 @@
 
 #include "absl/status/status.h"
 #include "absl/status/statusor.h"
+#include "answers/answers.h"
 #include "metrics/callMetrics.h"
 #include "server/zarvelService.h"
 
@@ -24,6 +25,8 @@ class HealthPublisher;
 struct ServeOptions {
   // Counts every call when set.
   std::shared_ptr<metrics::CallMetrics> calls;
+  // Shares answers between identical calls when set.
+  std::shared_ptr<answers::Answers> answers;
   // Registers the standard health service (grpc.health.v1) and server reflection. The health
   // status of the server and of Statistics follows `ready`, asked every few seconds.
   bool healthAndReflection = false;

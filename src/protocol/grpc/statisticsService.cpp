@@ -6,7 +6,7 @@
 #include "absl/status/status.h"
 #include "db/common/callScope.h"
 #include "logging/logging.h"
-#include "protocol/grpc/callServer.h"
+#include "protocol/grpc/sharedAnswers.h"
 #include "protocol/grpc/statisticsMethods.h"
 #include "protocol/grpc/statusMessage.h"
 
@@ -39,7 +39,7 @@ db::CallScope::Check CallerStillWaits(const ::grpc::ServerContext& ctx) {
 // One call: decode, run, answer; counted when metrics are on.
 template <class Req, class Resp>
 ::grpc::Status Serve(const server::Server& server, Method<Req, Resp> method, const char* name,
-                     metrics::CallMetrics* calls, ::grpc::ServerContext* ctx,
+                     metrics::CallMetrics* calls, answers::Answers* answers, ::grpc::ServerContext* ctx,
                      ::grpc::ServerUnaryStreamer<Req, Resp>* stream) {
   metrics::CallMetrics::Call call = metrics::StartCall(calls, name, "grpc");
   Req request;
@@ -48,7 +48,7 @@ template <class Req, class Resp>
     return ::grpc::Status(::grpc::StatusCode::INTERNAL, kUnmarshalError);
   }
   db::CallScope scope(CallerStillWaits(*ctx));
-  absl::StatusOr<Resp> result = CallServer(server, method, name, ctx, request);
+  absl::StatusOr<Resp> result = AnswerCall(server, answers, method, name, ctx, request);
   ::grpc::Status status = scope.Stopped().ok() ? ToGrpcStatus(result.status()) : Abandoned(name, scope.Stopped());
   // A failed write means the caller has gone; there is no one left to tell.
   if (status.ok()) stream->Write(*result);
@@ -71,10 +71,11 @@ std::string StatusCodeName(::grpc::StatusCode code) {
   return absl::StatusCodeToString(static_cast<absl::StatusCode>(code));
 }
 
-#define ZARVEL_SERVE(NAME, REQ, RESP)                                                          \
-  ::grpc::Status StatisticsService::Streamed##NAME(                                            \
-      ::grpc::ServerContext* ctx, ::grpc::ServerUnaryStreamer<REQ, RESP>* stream) {            \
-    return Serve<REQ, RESP>(*server_, &server::Server::NAME, #NAME, calls_.get(), ctx, stream); \
+#define ZARVEL_SERVE(NAME, REQ, RESP)                                                                  \
+  ::grpc::Status StatisticsService::Streamed##NAME(                                                    \
+      ::grpc::ServerContext* ctx, ::grpc::ServerUnaryStreamer<REQ, RESP>* stream) {                    \
+    return Serve<REQ, RESP>(*server_, &server::Server::NAME, #NAME, calls_.get(), answers_.get(), ctx, \
+                            stream);                                                                   \
   }
 
 ZARVEL_STATISTICS_METHODS(ZARVEL_SERVE)

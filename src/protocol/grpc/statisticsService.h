@@ -10,6 +10,7 @@
 #include <string>
 
 #include "absl/status/status.h"
+#include "answers/answers.h"
 #include "grpcpp/grpcpp.h"
 #include "metrics/callMetrics.h"
 #include "server/zarvelService.h"
@@ -28,10 +29,12 @@ std::string StatusCodeName(::grpc::StatusCode code);
 
 class StatisticsService final : public Statistics::StreamedUnaryService {
  public:
-  // `calls`, when not null, counts every call.
+  // `calls`, when not null, counts every call; `answers`, when not null, shares answers between
+  // identical calls.
   explicit StatisticsService(std::shared_ptr<const server::Server> server,
-                             std::shared_ptr<metrics::CallMetrics> calls = nullptr)
-      : server_(std::move(server)), calls_(std::move(calls)) {}
+                             std::shared_ptr<metrics::CallMetrics> calls = nullptr,
+                             std::shared_ptr<answers::Answers> answers = nullptr)
+      : server_(std::move(server)), calls_(std::move(calls)), answers_(std::move(answers)) {}
 
   ::grpc::Status StreamedGetRadiusCountValue(
       ::grpc::ServerContext* ctx,
@@ -83,6 +86,7 @@ class StatisticsService final : public Statistics::StreamedUnaryService {
  private:
   std::shared_ptr<const server::Server> server_;
   std::shared_ptr<metrics::CallMetrics> calls_;
+  std::shared_ptr<answers::Answers> answers_;
 };
 
 }  // namespace protocol::grpc

@@ -14,14 +14,15 @@ HttpAnswer ErrorAnswer(int httpStatus, ::grpc::StatusCode code, std::string_view
 }
 
 absl::StatusOr<std::unique_ptr<Gateway>> Gateway::Create(std::shared_ptr<const server::Server> server,
-                                                         std::shared_ptr<metrics::CallMetrics> calls) {
+                                                         std::shared_ptr<metrics::CallMetrics> calls,
+                                                         std::shared_ptr<answers::Answers> answers) {
   const google::protobuf::ServiceDescriptor* service =
       google::protobuf::DescriptorPool::generated_pool()->FindServiceByName(Statistics::service_full_name());
   if (service == nullptr) return absl::InternalError("the schema of Statistics is not linked in");
   absl::StatusOr<std::vector<Route>> routes = RoutesOf(*service);
   if (!routes.ok()) return routes.status();
 
-  std::unique_ptr<Gateway> gateway(new Gateway(std::move(server), std::move(calls)));
+  std::unique_ptr<Gateway> gateway(new Gateway(std::move(server), std::move(calls), std::move(answers)));
   const auto& invokers = StatisticsInvokers();
   for (const Route& route : *routes) {
     auto invoker = invokers.find(route.method);
@@ -48,7 +49,8 @@ HttpAnswer Gateway::Handle(std::string_view verb, std::string_view path, std::st
   }
   metrics::CallMetrics::Call call = metrics::StartCall(calls_.get(), target->second.method, "http");
   // A GET mapping carries no body; whatever came with it is not part of the request.
-  Outcome outcome = (*target->second.invoke)(*server_, verb == "GET" ? std::string_view() : body);
+  Outcome outcome =
+      (*target->second.invoke)(*server_, answers_.get(), verb == "GET" ? std::string_view() : body);
   const ::grpc::StatusCode code = outcome.status.error_code();
   call.Finish(protocol::grpc::StatusCodeName(code));
   if (outcome.status.ok()) return {200, kJsonContentType, std::move(outcome.json)};

@@ -33,9 +33,11 @@ HttpAnswer ErrorAnswer(int httpStatus, ::grpc::StatusCode code, std::string_view
 class Gateway {
  public:
   // Routes every method of Statistics that declares a mapping; `calls`, when set, counts the
-  // calls under transport "http". Fails when a mapping cannot be served.
+  // calls under transport "http"; `answers`, when set, shares answers between identical calls
+  // (with the gRPC face too, when it is given the same). Fails when a mapping cannot be served.
   static absl::StatusOr<std::unique_ptr<Gateway>> Create(std::shared_ptr<const server::Server> server,
-                                                         std::shared_ptr<metrics::CallMetrics> calls);
+                                                         std::shared_ptr<metrics::CallMetrics> calls,
+                                                         std::shared_ptr<answers::Answers> answers = nullptr);
 
   // Answers one request: a path no method declares is 404, a declared path with another verb
   // 405, both with a JSON error body.
@@ -50,11 +52,13 @@ class Gateway {
     const Invoker* invoke;
   };
 
-  Gateway(std::shared_ptr<const server::Server> server, std::shared_ptr<metrics::CallMetrics> calls)
-      : server_(std::move(server)), calls_(std::move(calls)) {}
+  Gateway(std::shared_ptr<const server::Server> server, std::shared_ptr<metrics::CallMetrics> calls,
+          std::shared_ptr<answers::Answers> answers)
+      : server_(std::move(server)), calls_(std::move(calls)), answers_(std::move(answers)) {}
 
   const std::shared_ptr<const server::Server> server_;
   const std::shared_ptr<metrics::CallMetrics> calls_;
+  const std::shared_ptr<answers::Answers> answers_;
   std::vector<Route> routes_;
   std::map<std::string, Target, std::less<>> byPath_;
 };

@@ -1,7 +1,7 @@
 #include "protocol/http/invokers.h"
 
 #include "logging/logging.h"
-#include "protocol/grpc/callServer.h"
+#include "protocol/grpc/sharedAnswers.h"
 #include "protocol/grpc/statisticsMethods.h"
 #include "protocol/grpc/statisticsService.h"
 #include "protocol/http/jsonCodec.h"
@@ -11,7 +11,7 @@ namespace {
 
 template <class Req, class Resp>
 Invoker Bind(protocol::grpc::Method<Req, Resp> method, const char* name) {
-  return [method, name](const server::Server& server, std::string_view body) -> Outcome {
+  return [method, name](const server::Server& server, answers::Answers* answers, std::string_view body) -> Outcome {
     Req request;
     if (absl::Status parsed = ParseJsonRequest(body, &request); !parsed.ok()) {
       // The caller's mistake, not the service's: no error-level record.
@@ -19,7 +19,7 @@ Invoker Bind(protocol::grpc::Method<Req, Resp> method, const char* name) {
       return {protocol::grpc::ToGrpcStatus(parsed), ""};
     }
     // The Server's operations do not read the call context.
-    absl::StatusOr<Resp> result = protocol::grpc::CallServer(server, method, name, nullptr, request);
+    absl::StatusOr<Resp> result = protocol::grpc::AnswerCall(server, answers, method, name, nullptr, request);
     if (!result.ok()) return {protocol::grpc::ToGrpcStatus(result.status()), ""};
     absl::StatusOr<std::string> json = PrintJsonResponse(*result);
     if (!json.ok()) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "answers/answers.h"
 #include "grpcpp/support/status.h"
 #include "server/zarvelService.h"
 
@@ -17,7 +18,9 @@ struct Outcome {
   std::string json;  // the response, when status is OK
 };
 
-using Invoker = std::function<Outcome(const server::Server& server, std::string_view body)>;
+// `answers`, when not null, shares answers between identical calls of both faces.
+using Invoker =
+    std::function<Outcome(const server::Server& server, answers::Answers* answers, std::string_view body)>;
 
 // Every method of Statistics by its name.
 const std::map<std::string, Invoker, std::less<>>& StatisticsInvokers();

@@ -50,6 +50,10 @@ absl::StatusOr<std::unique_ptr<OperableDaemon>> OperableDaemon::Start(const std:
                                 << "  MaxConcurrentQueries = " << switches.maxConcurrentQueries << "\n"
                                 << "  MySQLMaxConcurrentQueries = " << switches.mysqlMaxConcurrentQueries << "\n"
                                 << "  MaxConcurrentHeavyCalls = " << switches.maxConcurrentHeavyCalls << "\n"
+                                << "  ShareIdenticalCalls = " << (switches.shareIdenticalCalls ? "true" : "false") << "\n"
+                                << "  AnswerCacheSeconds = " << switches.answerCacheSeconds << "\n"
+                                << "  LiveAnswerCacheSeconds = " << switches.liveAnswerCacheSeconds << "\n"
+                                << "  AnswerCacheMegabytes = " << switches.answerCacheMegabytes << "\n"
                                 << "}\n";
   d->daemon_ = std::make_unique<testsupport::DaemonProcess>(
       std::map<std::string, std::string>{

@@ -27,6 +27,11 @@ struct Switches {
   int maxConcurrentQueries = 0;
   int mysqlMaxConcurrentQueries = 0;
   int maxConcurrentHeavyCalls = 0;
+  // One answer for identical calls.
+  bool shareIdenticalCalls = false;
+  int answerCacheSeconds = 0;
+  int liveAnswerCacheSeconds = 0;
+  int answerCacheMegabytes = 64;
 };
 
 struct HttpReply {

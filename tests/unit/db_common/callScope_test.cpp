@@ -42,6 +42,23 @@ TEST(CallScope, CallerLeavingMidCallStopsTheRestForGood) {
   EXPECT_TRUE(StillWanted().ok());  // the thread's next call starts afresh
 }
 
+TEST(CallScope, DetachedScopeAsksOnlyItsOwnCheckAndPutsTheOuterBack) {
+  Caller outer;
+  Caller shared;
+  CallScope outerScope(outer.check());
+  outer.waits = false;
+  {
+    CallScope detached(shared.check(), CallScope::Detached{});
+    EXPECT_TRUE(StillWanted().ok());
+    EXPECT_EQ(outer.asked, 0);
+    shared.waits = false;
+    EXPECT_TRUE(absl::IsCancelled(StillWanted()));
+    EXPECT_TRUE(outerScope.Stopped().ok());  // the outer caller was never asked
+  }
+  EXPECT_TRUE(absl::IsCancelled(StillWanted()));  // the outer scope is current again
+  EXPECT_EQ(outer.asked, 1);
+}
+
 TEST(CallScope, InnerScopeIsWantedOnlyWhileTheOuterIs) {
   Caller outer;
   Caller inner;

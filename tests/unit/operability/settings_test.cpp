@@ -70,5 +70,38 @@ TEST(OperabilitySettings, OffByDefaultFileThenEnvironment) {
   for (const char* v : kVariables) ::unsetenv(v);
 }
 
+TEST(OperabilitySettings, AnswerSharingOffByDefaultFileThenEnvironment) {
+  logging::SetSinks({});
+  const char* const variables[] = {"ShareIdenticalCalls", "AnswerCacheSeconds", "LiveAnswerCacheSeconds",
+                                   "AnswerCacheMegabytes"};
+  for (const char* v : variables) ::unsetenv(v);
+  answers::Settings defaults = Read("").answers;
+  EXPECT_FALSE(defaults.shareIdenticalCalls);
+  EXPECT_EQ(defaults.answerCacheSeconds, 0);
+  EXPECT_EQ(defaults.liveAnswerCacheSeconds, 0);
+  EXPECT_EQ(defaults.answerCacheMegabytes, 64);
+  EXPECT_FALSE(Read("").AnyOn());
+
+  const std::string file =
+      "serviceConfiguration.ApplicationConfiguration { ShareIdenticalCalls = true, AnswerCacheSeconds = 10, "
+      "LiveAnswerCacheSeconds = 2, AnswerCacheMegabytes = 8 }";
+  answers::Settings fromFile = Read(file).answers;
+  EXPECT_TRUE(fromFile.shareIdenticalCalls);
+  EXPECT_EQ(fromFile.answerCacheSeconds, 10);
+  EXPECT_EQ(fromFile.liveAnswerCacheSeconds, 2);
+  EXPECT_EQ(fromFile.answerCacheMegabytes, 8);
+  EXPECT_TRUE(Read(file).AnyOn());
+
+  ::setenv("ShareIdenticalCalls", "false", 1);
+  ::setenv("AnswerCacheSeconds", "30", 1);
+  answers::Settings fromVariables = Read(file).answers;
+  EXPECT_FALSE(fromVariables.shareIdenticalCalls);
+  EXPECT_EQ(fromVariables.answerCacheSeconds, 30);
+  EXPECT_EQ(fromVariables.liveAnswerCacheSeconds, 2);
+  ::setenv("AnswerCacheSeconds", "0", 1);
+  EXPECT_FALSE(Read(file).AnyOn());  // a live lifetime alone caches nothing
+  for (const char* v : variables) ::unsetenv(v);
+}
+
 }  // namespace
 }  // namespace configuration
