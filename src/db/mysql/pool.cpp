@@ -84,6 +84,9 @@ absl::StatusOr<std::vector<Row>> Pool::Query(std::string_view sql, const BoundVa
 
 absl::Status Pool::QueryEach(std::string_view sql, const BoundValues& values, RowHandler onRow) {
   if (absl::Status wanted = StillWanted(); !wanted.ok()) return wanted;
+  // Held until the last row has been handed over.
+  absl::StatusOr<Admission::Slot> turn = WaitTurn(admission_.get());
+  if (!turn.ok()) return turn.status();
   // A repeat on a fresh connection happens only when nothing ran, so no row reached `onRow` twice.
   return ObserveQuery(observer_.get(), [&] {
     return Run<absl::Status>([&](Connection& connection) { return connection.QueryEach(sql, values, onRow); });

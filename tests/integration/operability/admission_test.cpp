@@ -144,7 +144,8 @@ TEST_F(Admission, AQueryWaitsItsTurnWithoutAConnectionAndLeavesWithItsCaller) {
 
 TEST_F(Admission, ManyCallersSendOneQueryAtATimePerDatabaseAndGetTheirAnswers) {
   // Calls whose queries run side by side: nine counts of ClickHouse, a breakdown and a total of
-  // MySQL, a page, summary and count of ClickHouse.
+  // MySQL, a page, summary and count of ClickHouse; and a user return, whose registrations are
+  // read row by row.
   const auto common = Parse<FunctionParam>(absl::StrCat(R"({"function": "COMMON_RADIUS_STATISTIC", "params": [)",
                                                         R"({"name": "from", "value": ")", kT - 7200, R"("}, )",
                                                         R"({"name": "to", "value": ")", kT + 7200, R"("}]})"));
@@ -155,15 +156,17 @@ TEST_F(Admission, ManyCallersSendOneQueryAtATimePerDatabaseAndGetTheirAnswers) {
     StatisticResponse common;
     GraphResponse devices;
     SsidStatisticResponse groups;
+    DoubleResponse returns;
     grpc::Status status;
   };
   auto ask = [&]() {
     Answers a;
     for (int i = 0; i < 3 && a.status.ok(); ++i) {
-      grpc::ClientContext c1, c2, c3;
+      grpc::ClientContext c1, c2, c3, c4;
       a.status = d_->stub().RetrieveTimeStatistic(&c1, common, &a.common);
       if (a.status.ok()) a.status = d_->stub().GetRadiusKeyValueDiagram(&c2, devices, &a.devices);
       if (a.status.ok()) a.status = d_->stub().RetrieveRadiusSSIDGroupStatistics(&c3, groups, &a.groups);
+      if (a.status.ok()) a.status = d_->stub().GetRadiusCountValue(&c4, UserReturn(), &a.returns);
     }
     return a;
   };
@@ -185,6 +188,7 @@ TEST_F(Admission, ManyCallersSendOneQueryAtATimePerDatabaseAndGetTheirAnswers) {
     EXPECT_TRUE(MessageDifferencer::Equals(got.common, alone.common)) << got.common.ShortDebugString();
     EXPECT_TRUE(MessageDifferencer::Equals(got.devices, alone.devices)) << got.devices.ShortDebugString();
     EXPECT_TRUE(MessageDifferencer::Equals(got.groups, alone.groups)) << got.groups.ShortDebugString();
+    EXPECT_EQ(got.returns.value(), alone.returns.value());
   }
   // One query at a time needs one connection: the one start-up opened, reused throughout.
   EXPECT_EQ(d_->chRelay().PeakLinks(), 1);
