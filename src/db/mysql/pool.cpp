@@ -71,18 +71,17 @@ absl::Status Pool::Ping() {
 }
 
 absl::StatusOr<std::vector<Row>> Pool::Query(std::string_view sql, const BoundValues& values) {
-  // Asked before a connection is taken or opened: a call nobody waits for costs no more work.
-  if (absl::Status wanted = StillWanted(); !wanted.ok()) return wanted;
-  // Held until the result has been read whole.
-  absl::StatusOr<Admission::Slot> turn = WaitTurn(admission_.get());
-  if (!turn.ok()) return turn.status();
-  return ObserveQuery(observer_.get(), [&] {
-    return Run<absl::StatusOr<std::vector<Row>>>(
-        [&](Connection& connection) { return connection.Query(sql, values); });
+  std::vector<Row> rows;
+  absl::Status read = QueryEach(sql, values, [&rows](Row&& row) {
+    rows.push_back(std::move(row));
+    return absl::OkStatus();
   });
+  if (!read.ok()) return read;
+  return rows;
 }
 
 absl::Status Pool::QueryEach(std::string_view sql, const BoundValues& values, RowHandler onRow) {
+  // Asked before a connection is taken or opened: a call nobody waits for costs no more work.
   if (absl::Status wanted = StillWanted(); !wanted.ok()) return wanted;
   // Held until the last row has been handed over.
   absl::StatusOr<Admission::Slot> turn = WaitTurn(admission_.get());
