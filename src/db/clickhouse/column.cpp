@@ -351,7 +351,7 @@ absl::StatusOr<std::unique_ptr<Column>> ReadData(const ColumnType& type, uint64_
     case Kind::kFloat32: return ReadNumbers<float>(rows, in);
     case Kind::kFloat64: return ReadNumbers<double>(rows, in);
     case Kind::kString:
-      if (context.share_repeated_text) return ReadSharedStrings(rows, in);
+      if (context.text == TextColumns::kShared) return ReadSharedStrings(rows, in);
       return ReadStrings(type, rows, in);
     case Kind::kFixedString: return ReadStrings(type, rows, in);
     case Kind::kDate: {

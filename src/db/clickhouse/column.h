@@ -39,13 +39,18 @@ class Column {
   virtual absl::StatusOr<std::string> Text(size_t row) const = 0;
 };
 
-// What decoding needs from the connection.
+// How String columns are held once decoded. Both read the same.
+enum class TextColumns {
+  kWhole,   // every value's bytes, one after another
+  // Each distinct value once and a 32-bit number per row: for results of millions of rows over
+  // a few hundred thousand distinct texts (users, domains, labels). Costs a hash lookup a value.
+  kShared,
+};
+
+// What decoding needs from the connection and the query.
 struct DecodeContext {
   std::string server_timezone;  // for DateTime columns without a zone of their own
-  // String columns keep each distinct value once and a 32-bit number per row: for results of
-  // millions of rows over a few hundred thousand distinct texts (users, domains, labels).
-  // Costs a hash lookup per value; reads the same.
-  bool share_repeated_text = false;
+  TextColumns text = TextColumns::kWhole;
 };
 
 // Reads the data of one column of `rows` values. A block with no rows carries no column bytes

@@ -168,7 +168,7 @@ absl::StatusOr<Result> Connection::Query(std::string_view sql) {
 absl::StatusOr<size_t> Connection::Query(std::string_view sql, BlockHandler onBlock, TextColumns text) {
   CH_RETURN_IF_ERROR(SendQuery(sql));
   DecodeContext context = context_;
-  context.share_repeated_text = text == TextColumns::kShared;
+  context.text = text;
   absl::StatusOr<size_t> rows = ReadResponse(in_, context, onBlock);
   // A handler's error leaves the rest of the response unread, so it breaks the connection too.
   if (!rows.ok()) return Fail(rows.status());

@@ -43,7 +43,7 @@ class Pool {
   // The same query with its result handed to `onBlock` block by block (response.h) instead of
   // kept: for results too large to hold whole. Returns the number of rows. The query is repeated
   // on a new connection only where Query repeats it, before any block has arrived.
-  // `text` chooses how String columns are held (response.h).
+  // `text` chooses how String columns are held (column.h).
   absl::StatusOr<size_t> QueryBlocks(std::string_view sql, const BoundValues& values, BlockHandler onBlock,
                                      TextColumns text = TextColumns::kWhole);
   // The first row, or nullopt when the result has none; the other rows are read and dropped.

@@ -24,12 +24,6 @@ absl::StatusOr<Result> ReadResponse(wire::Reader& in, const DecodeContext& conte
 // ends the reading with that error, the rest of the response unread.
 using BlockHandler = absl::FunctionRef<absl::Status(const std::shared_ptr<const Block>&)>;
 
-// How the String columns of a streamed result are held (DecodeContext::share_repeated_text).
-enum class TextColumns {
-  kWhole,   // every value's bytes, one after another
-  kShared,  // each distinct value once: for many rows over few distinct texts
-};
-
 // The same reading without keeping the blocks: each goes to `onBlock` and is dropped once it
 // returns, so a result of millions of rows never has to be in memory at once. Returns the
 // number of rows handed over. Errors as ReadResponse.

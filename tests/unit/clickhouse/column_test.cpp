@@ -50,7 +50,8 @@ absl::StatusOr<std::shared_ptr<const Block>> Decode(const std::string& bytes,
                                                     std::string_view zone = "Etc/UTC", bool shareText = false) {
   wire::Reader in(bytes);
   absl::StatusOr<Block> block =
-      ReadBlock(in, DecodeContext{.server_timezone = std::string(zone), .share_repeated_text = shareText});
+      ReadBlock(in, DecodeContext{.server_timezone = std::string(zone),
+                                  .text = shareText ? TextColumns::kShared : TextColumns::kWhole});
   if (!block.ok()) return block.status();
   if (in.Buffered() != 0) return absl::InternalError("bytes left after the block");
   return std::make_shared<const Block>(std::move(*block));
