@@ -78,24 +78,26 @@ absl::Status Pool::Ping() {
   return pinged.status();
 }
 
-absl::StatusOr<Result> Pool::Query(std::string_view sql, const BoundValues& values) {
+template <class T, class Send>
+absl::StatusOr<T> Pool::SendQuery(std::string_view sql, const BoundValues& values, const Send& send) {
   // Asked before a connection is taken or opened: a call nobody waits for costs no more work.
   CH_RETURN_IF_ERROR(StillWanted());
   CH_ASSIGN_OR_RETURN(std::string bound, Bind(sql, values));
-  // Held until the whole result has been read, released on every way out.
+  // Held until the whole result has been read or handed over, released on every way out.
   CH_ASSIGN_OR_RETURN(Admission::Slot turn, WaitTurn(admission_.get()));
   return ObserveQuery(observer_.get(),
-                      [&] { return Run([&bound](Connection& conn) { return conn.Query(bound); }); });
+                      [&] { return Run([&](Connection& conn) { return send(conn, bound); }); });
+}
+
+absl::StatusOr<Result> Pool::Query(std::string_view sql, const BoundValues& values) {
+  return SendQuery<Result>(sql, values, [](Connection& conn, const std::string& bound) { return conn.Query(bound); });
 }
 
 absl::StatusOr<size_t> Pool::QueryBlocks(std::string_view sql, const BoundValues& values, BlockHandler onBlock,
                                          TextColumns text) {
-  CH_RETURN_IF_ERROR(StillWanted());
-  CH_ASSIGN_OR_RETURN(std::string bound, Bind(sql, values));
-  // Held while the blocks are handed over: `onBlock` must not query ClickHouse itself.
-  CH_ASSIGN_OR_RETURN(Admission::Slot turn, WaitTurn(admission_.get()));
-  return ObserveQuery(observer_.get(), [&] {
-    return Run([&bound, onBlock, text](Connection& conn) { return conn.Query(bound, onBlock, text); });
+  // The turn is held while the blocks are handed over: `onBlock` must not query ClickHouse itself.
+  return SendQuery<size_t>(sql, values, [onBlock, text](Connection& conn, const std::string& bound) {
+    return conn.Query(bound, onBlock, text);
   });
 }
 

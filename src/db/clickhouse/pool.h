@@ -64,6 +64,10 @@ class Pool {
 
   template <class Call>
   auto Run(Call call) -> decltype(call(std::declval<Connection&>()));
+  // The steps every query takes: still wanted, bound, its turn, then `send(connection, bound
+  // text)` on a connection (Run), observed.
+  template <class T, class Send>
+  absl::StatusOr<T> SendQuery(std::string_view sql, const BoundValues& values, const Send& send);
 
   std::shared_ptr<ConnectionPool> pool_;
   std::shared_ptr<QueryObserver> observer_;
