@@ -50,24 +50,24 @@ class FoundRegistrations {
 
 // radstat compares names by its collation (letter case, trailing blanks), so a row it returns may
 // spell a user in a way that matches no key in `form`; such a row is nobody's registration.
-absl::Status addRegistration(const db::mysql::Row& row, const UserReturnRows& rows, KeyForm form,
+absl::Status addRegistration(const db::mysql::Row& row, const UserTable& users, KeyForm form,
                              FoundRegistrations& out) {
   absl::StatusOr<std::string> username = textColumn(row, 0);
   if (!username.ok()) return username.status();
   absl::StatusOr<std::string> userdomain = textColumn(row, 1);
   if (!userdomain.ok()) return userdomain.status();
   absl::StatusOr<int64_t> created = row.Time(2);
-  const std::optional<uint32_t> user = rows.FindUser(userKey(*username, *userdomain, form));
+  const std::optional<uint32_t> user = users.Find(userKey(*username, *userdomain, form));
   if (user.has_value()) out.Add(*user, created.ok() ? *created : kUnknownRegistrationTime);
   return absl::OkStatus();
 }
 
 // Rows are taken in as they are read, so a lookup never holds its result as rows.
-absl::Status runLookup(db::mysql::Pool& mysql, const RegistrationQuery& q, const UserReturnRows& rows,
-                       KeyForm form, FoundRegistrations& out) {
+absl::Status runLookup(db::mysql::Pool& mysql, const RegistrationQuery& q, const UserTable& users, KeyForm form,
+                       FoundRegistrations& out) {
   logging::Debug(q.sql);
   return mysql.QueryEach(q.sql, q.values,
-                         [&](db::mysql::Row&& row) { return addRegistration(row, rows, form, out); });
+                         [&](db::mysql::Row&& row) { return addRegistration(row, users, form, out); });
 }
 
 // Collation names go into the statement's text, so only plain identifiers are taken.
@@ -99,23 +99,24 @@ void Registrations::Add(uint32_t user, int64_t time) {
   if (!earliest.has_value() || time < *earliest) earliest = time;
 }
 
-std::vector<std::span<const Key* const>> registrationChunks(std::span<const Key* const> users) {
-  std::vector<std::span<const Key* const>> chunks;
+std::vector<std::span<const uint32_t>> registrationChunks(std::span<const uint32_t> users) {
+  std::vector<std::span<const uint32_t>> chunks;
   for (size_t begin = 0; begin < users.size(); begin += kRegistrationChunk) {
     chunks.push_back(users.subspan(begin, std::min(kRegistrationChunk, users.size() - begin)));
   }
   return chunks;
 }
 
-RegistrationQuery registrationQuery(std::span<const Key* const> users) {
+RegistrationQuery registrationQuery(const UserTable& table, std::span<const uint32_t> users) {
   RegistrationQuery q;
   q.sql.reserve(sizeof(kRegistrationTemplate) + 7 * users.size());
   q.sql = kRegistrationTemplate;
   q.values.reserve(2 * users.size());
   for (size_t i = 0; i < users.size(); ++i) {
     q.sql += i == 0 ? "(?, ?)" : ",(?, ?)";
-    q.values.emplace_back(users[i]->U);
-    q.values.emplace_back(users[i]->D);
+    const KeyView user = table[users[i]];
+    q.values.emplace_back(std::string(user.U));
+    q.values.emplace_back(std::string(user.D));
   }
   q.sql += ")";
   return q;
@@ -148,19 +149,20 @@ absl::StatusOr<std::optional<RegistrationColumns>> readRegistrationColumns(db::m
   return RegistrationColumns{*username, *userdomain};
 }
 
-bool joinCarries(const Key& user, const RegistrationColumns& columns) {
+bool joinCarries(KeyView user, const RegistrationColumns& columns) {
   return fits(user.U, columns.username) && fits(user.D, columns.userdomain);
 }
 
-RegistrationQuery registrationJoin(std::span<const Key* const> users, const RegistrationColumns& columns,
-                                   size_t& next) {
+RegistrationQuery registrationJoin(const UserTable& table, std::span<const uint32_t> users,
+                                   const RegistrationColumns& columns, size_t& next) {
   std::string json = "[";
   for (; next < users.size() && (json.size() == 1 || json.size() < kRegistrationJoinBytes); ++next) {
     if (json.size() > 1) json += ',';
+    const KeyView user = table[users[next]];
     json += '[';
-    logging::AppendJsonString(json, users[next]->U);
+    logging::AppendJsonString(json, user.U);
     json += ',';
-    logging::AppendJsonString(json, users[next]->D);
+    logging::AppendJsonString(json, user.D);
     json += ']';
   }
   json += ']';
@@ -178,14 +180,13 @@ RegistrationQuery registrationJoin(std::span<const Key* const> users, const Regi
   return q;
 }
 
-absl::StatusOr<Registrations> lookupRegistrations(db::mysql::Pool& mysql, const UserReturnRows& rows,
-                                                  KeyForm form, RegistrationForm how, int parallelism) {
-  if (rows.users().empty()) return Registrations(0);
-  FoundRegistrations found(rows.users().size());
+absl::StatusOr<Registrations> lookupRegistrations(db::mysql::Pool& mysql, const UserTable& users, KeyForm form,
+                                                  RegistrationForm how, int parallelism) {
+  if (users.empty()) return Registrations(0);
+  FoundRegistrations found(users.size());
   std::vector<db::CallTask> lookups;
-  std::span<const Key* const> inList = rows.users();
-  std::vector<const Key*> joined;
-  std::vector<const Key*> rest;  // the users the join cannot carry
+  std::vector<uint32_t> joined;
+  std::vector<uint32_t> rest;  // the users the join cannot carry
   std::optional<RegistrationColumns> columns;
   // A server without json_table answers the IN list alone.
   if (how == RegistrationForm::kJoin && mysql.SupportsJsonTable()) {
@@ -193,22 +194,23 @@ absl::StatusOr<Registrations> lookupRegistrations(db::mysql::Pool& mysql, const 
     if (!read.ok()) return read.status();
     columns = *std::move(read);
   }
+  for (uint32_t user = 0; user < users.size(); ++user) {
+    (columns.has_value() && joinCarries(users[user], *columns) ? joined : rest).push_back(user);
+  }
   if (columns.has_value()) {
-    for (const Key* user : rows.users()) (joinCarries(*user, *columns) ? joined : rest).push_back(user);
     // Each statement's JSON is made when it runs, so at most `parallelism` of them exist at once;
     // where they begin is found first, by making each one and dropping it.
     for (size_t next = 0; next < joined.size();) {
       const size_t begin = next;
-      (void)registrationJoin(joined, *columns, next);
+      (void)registrationJoin(users, joined, *columns, next);
       lookups.push_back([&, begin] {
         size_t from = begin;
-        return runLookup(mysql, registrationJoin(joined, *columns, from), rows, form, found);
+        return runLookup(mysql, registrationJoin(users, joined, *columns, from), users, form, found);
       });
     }
-    inList = rest;
   }
-  for (std::span<const Key* const> chunk : registrationChunks(inList)) {
-    lookups.push_back([&, chunk] { return runLookup(mysql, registrationQuery(chunk), rows, form, found); });
+  for (std::span<const uint32_t> chunk : registrationChunks(rest)) {
+    lookups.push_back([&, chunk] { return runLookup(mysql, registrationQuery(users, chunk), users, form, found); });
   }
   if (absl::Status s = db::RunSideBySide(lookups, parallelism); !s.ok()) return s;
   return std::move(found).Take();

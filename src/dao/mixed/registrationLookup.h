@@ -19,7 +19,7 @@
 
 #include "absl/status/statusor.h"
 #include "dao/mixed/userKey.h"
-#include "dao/mixed/userReturnRows.h"
+#include "dao/mixed/userTable.h"
 #include "db/common/boundValue.h"
 
 namespace db::mysql {
@@ -42,7 +42,7 @@ inline constexpr size_t kRegistrationJoinBytes = size_t{256} << 10;
 // registered long ago.
 inline constexpr int64_t kUnknownRegistrationTime = -62135596800;
 
-// The earliest registration found for each user of one UserReturnRows, by the user's number.
+// The earliest registration found for each user of one UserTable, by the user's number.
 class Registrations {
  public:
   explicit Registrations(size_t users = 0) : earliest_(users) {}
@@ -66,12 +66,13 @@ enum class RegistrationForm {
   kInList,  // chunks of the row-value IN list; any server
 };
 
-// `users` cut in order into chunks of at most kRegistrationChunk; none for no user. Pure.
-std::vector<std::span<const Key* const>> registrationChunks(std::span<const Key* const> users);
+// `users` (numbers in a UserTable) cut in order into chunks of at most kRegistrationChunk; none
+// for no user. Pure.
+std::vector<std::span<const uint32_t>> registrationChunks(std::span<const uint32_t> users);
 
-// The IN-list query that looks up one chunk of users: values user 1, domain 1, user 2, ...
-// Pure.
-RegistrationQuery registrationQuery(std::span<const Key* const> users);
+// The IN-list query that looks up one chunk of the users of `table`: values user 1, domain 1,
+// user 2, ... Pure.
+RegistrationQuery registrationQuery(const UserTable& table, std::span<const uint32_t> users);
 
 // What the join must know of one of radstat's user columns to compare as the column does.
 struct RegistrationColumn {
@@ -89,21 +90,21 @@ absl::StatusOr<std::optional<RegistrationColumns>> readRegistrationColumns(db::m
 
 // Whether the join carries `user` exactly: both parts well-formed UTF-8 (JSON holds nothing
 // else) and no longer than their columns (json_table would cut a longer text). Pure.
-bool joinCarries(const Key& user, const RegistrationColumns& columns);
+bool joinCarries(KeyView user, const RegistrationColumns& columns);
 
-// The join statement for the users from `next` on, as many as fit into
-// kRegistrationJoinBytes of JSON (at least one); `next` moves past them. One value: the JSON
-// array of [user, domain] pairs. Every user must be one joinCarries accepts. Pure.
-RegistrationQuery registrationJoin(std::span<const Key* const> users, const RegistrationColumns& columns,
-                                   size_t& next);
+// The join statement for the users of `table` listed in `users` from `next` on, as many as fit
+// into kRegistrationJoinBytes of JSON (at least one); `next` moves past them. One value: the
+// JSON array of [user, domain] pairs. Every user must be one joinCarries accepts. Pure.
+RegistrationQuery registrationJoin(const UserTable& table, std::span<const uint32_t> users,
+                                   const RegistrationColumns& columns, size_t& next);
 
-// Looks up every user of `rows`, keying the radstat rows in `form` (the form the rows' users
-// were keyed in). The statements run side by side, at most `parallelism` at once (1: one after
+// Looks up every user of `users`, keying the radstat rows in `form` (the form the users were
+// keyed in). The statements run side by side, at most `parallelism` at once (1: one after
 // another), each on its own pooled connection, and their rows are taken in one at a time as
 // they are read. Sends no query when there is no row. create_date is read as the wall clock of
 // the process's zone, as radstat keeps it. Fails with the first failed statement's error (in
 // the statements' order) or an unreadable row, dropping what was found so far.
-absl::StatusOr<Registrations> lookupRegistrations(db::mysql::Pool& mysql, const UserReturnRows& rows,
+absl::StatusOr<Registrations> lookupRegistrations(db::mysql::Pool& mysql, const UserTable& users,
                                                   KeyForm form, RegistrationForm how = RegistrationForm::kJoin,
                                                   int parallelism = 1);
 

@@ -1,8 +1,5 @@
 #include "dao/mixed/userKey.h"
 
-#include <functional>
-
-#include "boost/container_hash/hash.hpp"
 #include "text/unicodeText.h"
 
 namespace dao {
@@ -12,12 +9,6 @@ namespace {
 std::string trimmedLower(std::string_view s) { return text::LowerCase(text::TrimWhiteSpace(s)); }
 
 }  // namespace
-
-size_t KeyHash::operator()(const Key& key) const {
-  size_t seed = std::hash<std::string>()(key.U);
-  boost::hash_combine(seed, key.D);
-  return seed;
-}
 
 Key normalizeKey(std::string_view username, std::string_view domain) {
   return Key{trimmedLower(username), trimmedLower(domain)};

@@ -18,8 +18,15 @@ struct Key {
   bool operator==(const Key&) const = default;
 };
 
-struct KeyHash {
-  size_t operator()(const Key& key) const;
+// A user's two parts, viewed where they are kept.
+struct KeyView {
+  std::string_view U;
+  std::string_view D;
+
+  KeyView() = default;
+  KeyView(std::string_view u, std::string_view d) : U(u), D(d) {}
+  KeyView(const Key& key) : U(key.U), D(key.D) {}  // NOLINT: a Key is viewed wherever a view is asked
+  bool operator==(const KeyView&) const = default;
 };
 
 // How the two databases' spellings of a user are compared.

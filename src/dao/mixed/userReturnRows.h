@@ -1,21 +1,21 @@
 // The rows of one user-return query, held compactly. A query over a month of a large network
 // returns millions of period groups of a few hundred thousand users, with a few thousand
 // distinct labels (dates, hours, access-point domains). Each user and each label is kept once
-// and a row refers to them by number, so a row costs a few dozen bytes, not the texts of its
-// user and label again. Not thread-safe; one call owns its rows.
+// and a row refers to them by number, so a row costs 16 bytes, not the texts of its user and
+// label again. Not thread-safe; one call owns its rows.
 #pragma once
 
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "dao/mixed/userKey.h"
+#include "dao/mixed/userTable.h"
 
 namespace dao {
 
@@ -34,14 +34,14 @@ struct userReturnEntry {
 class UserReturnRows {
  public:
   UserReturnRows() = default;
-  // Moving keeps the map's nodes, which users_ and labels_ point into; copying would not.
+  // Moving keeps the map's nodes, which labels_ points into; copying would not.
   UserReturnRows(UserReturnRows&&) = default;
   UserReturnRows& operator=(UserReturnRows&&) = default;
   UserReturnRows(const UserReturnRows&) = delete;
   UserReturnRows& operator=(const UserReturnRows&) = delete;
 
   // The number of `user`, numbering it when it is new (in order: 0, 1, ...).
-  uint32_t NumberUser(Key user);
+  uint32_t NumberUser(KeyView user) { return users_.Number(user); }
   // The number of `label`, numbering it when it is new.
   uint32_t NumberLabel(std::string_view label);
   void Add(const userReturnEntry& row) { rows_.push_back(row); }
@@ -52,9 +52,9 @@ class UserReturnRows {
     counts_.push_back(count);
   }
 
-  std::optional<uint32_t> FindUser(const Key& user) const;
+  std::optional<uint32_t> FindUser(KeyView user) const { return users_.Find(user); }
   // Every user once, by number: the order they first appeared in.
-  std::span<const Key* const> users() const { return users_; }
+  const UserTable& users() const { return users_; }
   const std::string& label(uint32_t number) const { return *labels_[number]; }
   size_t labelCount() const { return labels_.size(); }
   // A deque: it grows without moving what it holds, so a large result never needs twice its
@@ -64,8 +64,7 @@ class UserReturnRows {
   int64_t count(size_t row) const { return counts_[row]; }
 
  private:
-  std::unordered_map<Key, uint32_t, KeyHash> userNumbers_;
-  std::vector<const Key*> users_;  // into userNumbers_
+  UserTable users_;
   // Looked up by a view, so that a label already numbered is not copied again.
   struct LabelHash {
     using is_transparent = void;

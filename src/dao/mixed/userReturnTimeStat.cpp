@@ -46,7 +46,7 @@ struct BucketUser {
 // What the statement gives, read block by block: every user once, and per bucket the sum of
 // its users' groups and which users it had.
 struct BucketedGroups {
-  UserReturnRows users;  // numbering only; holds no rows
+  UserTable users;
   std::vector<BucketUser> seen;
   std::vector<int64_t> groups;  // by bucket
 };
@@ -62,7 +62,7 @@ absl::Status readBucketRow(const db::clickhouse::Row& row, const StartTimeLayout
   if (!count.ok()) return count.status();
   const int bucket = BucketOfKey(layout, *key);
   if (bucket < 0 || static_cast<size_t>(bucket) >= out.groups.size()) return absl::OkStatus();
-  const uint32_t user = out.users.NumberUser(normalizeKey(*username, *domain));
+  const uint32_t user = out.users.Number(normalizeKey(*username, *domain));
   out.seen.push_back({static_cast<uint32_t>(bucket), user});
   out.groups[bucket] += *count;
   return absl::OkStatus();
@@ -84,7 +84,7 @@ absl::StatusOr<std::vector<StatisticItemArray>> MixedDao::GetTotalUserReturnTime
           *ChDB, sql, kGroupsPerUser, sessionValues(starttime, periodStop - 1, filter), KeyForm::kNormalized);
       if (!rows.ok()) return rows.status();
       absl::StatusOr<Registrations> registrations =
-          lookupRegistrations(*MysqlDB, *rows, KeyForm::kNormalized, registrationForm, callQueryParallelism);
+          lookupRegistrations(*MysqlDB, rows->users(), KeyForm::kNormalized, registrationForm, callQueryParallelism);
       if (!registrations.ok()) return registrations.status();
       series.push_back(point(starttime, bucketReturns(*rows, *registrations)));
       starttime = periodStop;

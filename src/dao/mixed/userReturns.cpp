@@ -13,7 +13,7 @@ absl::StatusOr<UserReturns> loadUserReturns(const MixedDao& dao, const UserRetur
   absl::StatusOr<UserReturnRows> rows =
       readUserReturns(*dao.ChDB, sql, query, sessionValues(starttime, endtime, filter), form);
   if (!rows.ok()) return rows.status();
-  absl::StatusOr<Registrations> registrations = lookupRegistrations(*dao.MysqlDB, *rows, form, dao.registrationForm,
+  absl::StatusOr<Registrations> registrations = lookupRegistrations(*dao.MysqlDB, rows->users(), form, dao.registrationForm,
                                                                      dao.callQueryParallelism);
   if (!registrations.ok()) return registrations.status();
   return UserReturns{*std::move(rows), *std::move(registrations)};

@@ -446,10 +446,9 @@ TEST_F(MixedDaoTest, JoinAndInListFindTheSameRowsUnderEveryCollation) {
   for (const std::string& u : stored) Registrations({Registration(u, At(1, 10))});
   const std::vector<std::string> asked = {"mixed", "emile", "\xC3\x89mile  ", "lead", " lead", "a|b", "",
                                           "\xD0\xB8\xD0\xB2\xD0\xB0\xD0\xBD", "nobody", "tab"};
-  std::vector<dao::Key> keys;
-  for (const std::string& u : asked) keys.push_back(dao::Key{u, "elpmaxe.a"});
-  std::vector<const dao::Key*> users;
-  for (const dao::Key& k : keys) users.push_back(&k);
+  dao::UserTable table;
+  std::vector<uint32_t> users;
+  for (const std::string& u : asked) users.push_back(table.Number({u, "elpmaxe.a"}));
 
   auto found = [this](const dao::RegistrationQuery& q) {
     std::set<std::string> names;
@@ -478,8 +477,8 @@ TEST_F(MixedDaoTest, JoinAndInListFindTheSameRowsUnderEveryCollation) {
     EXPECT_EQ((*columns)->username.collation, c.collation);
     EXPECT_EQ((*columns)->username.characters, 255);
     size_t next = 0;
-    const std::set<std::string> joined = found(dao::registrationJoin(users, **columns, next));
-    const std::set<std::string> listed = found(dao::registrationQuery(users));
+    const std::set<std::string> joined = found(dao::registrationJoin(table, users, **columns, next));
+    const std::set<std::string> listed = found(dao::registrationQuery(table, users));
     EXPECT_EQ(joined, listed) << c.collation;
     std::set<std::string> mixed;
     for (const std::string& n : joined) {

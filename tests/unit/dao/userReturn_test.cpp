@@ -80,15 +80,22 @@ std::vector<Key> users(size_t n) {
   return out;
 }
 
-std::vector<const Key*> pointers(const std::vector<Key>& keys) {
-  std::vector<const Key*> out;
-  for (const Key& k : keys) out.push_back(&k);
+// The users numbered in a table, in order.
+struct Numbered {
+  UserTable table;
+  std::vector<uint32_t> numbers;
+};
+
+Numbered numbered(const std::vector<Key>& keys) {
+  Numbered out;
+  for (const Key& k : keys) out.numbers.push_back(out.table.Number(k));
   return out;
 }
 
 TEST(RegistrationQuery, OnePairPerUserWithBothValuesInOrder) {
   const std::vector<Key> keys = {{"u1", "d1"}, {"it's", "d|2"}, {"u3", ""}};
-  RegistrationQuery q = registrationQuery(pointers(keys));
+  const Numbered users = numbered(keys);
+  RegistrationQuery q = registrationQuery(users.table, users.numbers);
   EXPECT_EQ(q.sql,
             "SELECT username, userdomain, create_date FROM radstat WHERE (username, userdomain) IN "
             "((?, ?),(?, ?),(?, ?))");
@@ -102,16 +109,14 @@ TEST(RegistrationChunks, ChunksOfAtMost1000UsersInOrder) {
   };
   const Case cases[] = {{0, {}}, {1, {1}}, {1000, {1000}}, {1001, {1000, 1}}, {2500, {1000, 1000, 500}}};
   for (const Case& c : cases) {
-    const std::vector<Key> all = users(c.users);
-    const std::vector<const Key*> each = pointers(all);
-    std::vector<std::span<const Key* const>> chunks = registrationChunks(each);
+    const Numbered all = numbered(users(c.users));
+    std::vector<std::span<const uint32_t>> chunks = registrationChunks(all.numbers);
     ASSERT_EQ(chunks.size(), c.chunks.size()) << c.users;
     size_t next = 0;
     for (size_t i = 0; i < chunks.size(); ++i) {
       ASSERT_EQ(chunks[i].size(), c.chunks[i]) << c.users << " chunk " << i;
-      EXPECT_EQ(chunks[i].front(), &all[next]) << c.users << " chunk " << i;
+      EXPECT_EQ(chunks[i].data(), &all.numbers[next]) << c.users << " chunk " << i;
       next += c.chunks[i];
-      EXPECT_EQ(chunks[i].back(), &all[next - 1]) << c.users << " chunk " << i;
     }
   }
 }
@@ -138,7 +143,8 @@ TEST(RegistrationJoin, OneJsonValueWithTheColumnsCollationsCutByItsSize) {
   const RegistrationColumns columns{{"utf8mb4_general_ci", 255}, {"utf8mb4_bin", 64}};
   const std::vector<Key> quoted = {{"a\"b", "d|1"}, {"", "x\\y"}};
   size_t next = 0;
-  const RegistrationQuery q = registrationJoin(pointers(quoted), columns, next);
+  const Numbered quotedUsers = numbered(quoted);
+  const RegistrationQuery q = registrationJoin(quotedUsers.table, quotedUsers.numbers, columns, next);
   EXPECT_EQ(next, 2u);
   EXPECT_EQ(q.sql,
             "SELECT r.username, r.userdomain, r.create_date FROM json_table(?, '$[*]' columns (u varchar(255) "
@@ -148,12 +154,11 @@ TEST(RegistrationJoin, OneJsonValueWithTheColumnsCollationsCutByItsSize) {
   EXPECT_EQ(q.values, (BoundValues{R"([["a\"b","d|1"],["","x\\y"]])"}));
 
   // Many users: statements of about kRegistrationJoinBytes, every user in exactly one, in order.
-  const std::vector<Key> all = users(150000);
-  const std::vector<const Key*> each = pointers(all);
+  const Numbered all = numbered(users(150000));
   std::vector<size_t> ends;
-  for (next = 0; next < each.size();) {
+  for (next = 0; next < all.numbers.size();) {
     const size_t before = next;
-    const RegistrationQuery part = registrationJoin(each, columns, next);
+    const RegistrationQuery part = registrationJoin(all.table, all.numbers, columns, next);
     ASSERT_GT(next, before);
     const std::string& json = std::get<std::string>(part.values.at(0));
     EXPECT_LT(json.size(), kRegistrationJoinBytes + 100);
@@ -161,7 +166,7 @@ TEST(RegistrationJoin, OneJsonValueWithTheColumnsCollationsCutByItsSize) {
     ends.push_back(next);
   }
   EXPECT_GT(ends.size(), 1u);
-  EXPECT_EQ(ends.back(), all.size());
+  EXPECT_EQ(ends.back(), all.numbers.size());
 }
 
 TEST(UserReturnRows, NumbersEachUserAndLabelOnceInFirstSeenOrder) {
@@ -171,9 +176,9 @@ TEST(UserReturnRows, NumbersEachUserAndLabelOnceInFirstSeenOrder) {
   for (const Key& k : seen) numbers.push_back(rows.NumberUser(k));
   EXPECT_EQ(numbers, (std::vector<uint32_t>{0, 1, 0, 2, 1}));
   ASSERT_EQ(rows.users().size(), 3u);
-  EXPECT_EQ(*rows.users()[0], (Key{"b", "d"}));
-  EXPECT_EQ(*rows.users()[1], (Key{"a", "d"}));
-  EXPECT_EQ(*rows.users()[2], (Key{"b", "e"}));
+  EXPECT_EQ(rows.users()[0], KeyView("b", "d"));
+  EXPECT_EQ(rows.users()[1], KeyView("a", "d"));
+  EXPECT_EQ(rows.users()[2], KeyView("b", "e"));
   EXPECT_EQ(rows.FindUser({"b", "e"}), 2u);
   EXPECT_EQ(rows.FindUser({"B", "e"}), std::nullopt);
 
@@ -186,11 +191,32 @@ TEST(UserReturnRows, NumbersEachUserAndLabelOnceInFirstSeenOrder) {
   ASSERT_EQ(rows.labelCount(), 2u);
   EXPECT_EQ(rows.label(1), longLabel);
 
-  // The users and labels stay where they are when the rows move (a call returns them by value).
-  const Key* first = rows.users()[0];
+  // The users and labels stay where they are when the rows move (a call returns them by value),
+  // and the moved table still finds and numbers users.
+  const char* first = rows.users()[0].U.data();
   UserReturnRows moved = std::move(rows);
-  EXPECT_EQ(moved.users()[0], first);
+  EXPECT_EQ(moved.users()[0].U.data(), first);
   EXPECT_EQ(moved.FindUser({"a", "d"}), 1u);
+  EXPECT_EQ(moved.NumberUser({"c", "d"}), 3u);
+  EXPECT_EQ(moved.FindUser({"b", "e"}), 2u);
+}
+
+// Texts are kept end to end, so users whose parts join into the same text must stay apart, and
+// every user must still be found after the table has grown many times.
+TEST(UserTable, KeepsUsersWhoseTextsRunTogetherApartAndFindsThemAfterGrowing) {
+  UserTable table;
+  const Key apart[] = {{"ab", ""}, {"a", "b"}, {"", "ab"}, {"", ""}, {"a|b", "c"}, {"a", "b|c"}, {"\xC3\xA9", "x"}};
+  for (uint32_t i = 0; i < std::size(apart); ++i) EXPECT_EQ(table.Number(apart[i]), i) << i;
+  const std::vector<Key> many = users(100000);
+  for (size_t i = 0; i < many.size(); ++i) ASSERT_EQ(table.Number(many[i]), std::size(apart) + i) << i;
+  ASSERT_EQ(table.size(), std::size(apart) + many.size());
+  for (uint32_t i = 0; i < std::size(apart); ++i) {
+    EXPECT_EQ(table.Find(apart[i]), i) << i;
+    EXPECT_EQ(table[i], KeyView(apart[i])) << i;
+  }
+  for (size_t i = 0; i < many.size(); i += 997) EXPECT_EQ(table[table.Find(many[i]).value()], KeyView(many[i]));
+  EXPECT_EQ(table.Find({"u1", "d2"}), std::nullopt);
+  EXPECT_EQ(table.Find({"b", ""}), std::nullopt);
 }
 
 TEST(Registrations, KeepTheEarliest) {
