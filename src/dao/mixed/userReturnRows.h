@@ -7,15 +7,12 @@
 
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <optional>
-#include <string>
 #include <string_view>
-#include <unordered_map>
-#include <vector>
 
 #include "dao/mixed/userKey.h"
 #include "dao/mixed/userTable.h"
+#include "text/textNumbers.h"
 
 namespace dao {
 
@@ -34,7 +31,6 @@ struct userReturnEntry {
 class UserReturnRows {
  public:
   UserReturnRows() = default;
-  // Moving keeps the map's nodes, which labels_ points into; copying would not.
   UserReturnRows(UserReturnRows&&) = default;
   UserReturnRows& operator=(UserReturnRows&&) = default;
   UserReturnRows(const UserReturnRows&) = delete;
@@ -43,7 +39,7 @@ class UserReturnRows {
   // The number of `user`, numbering it when it is new (in order: 0, 1, ...).
   uint32_t NumberUser(KeyView user) { return users_.Number(user); }
   // The number of `label`, numbering it when it is new.
-  uint32_t NumberLabel(std::string_view label);
+  uint32_t NumberLabel(std::string_view label) { return labels_.Number({label}); }
   void Add(const userReturnEntry& row) { rows_.push_back(row); }
   // A row with the user's number of period groups (UserReturnColumns::kGroupCount). Rows of
   // one query are added all with a count or all without.
@@ -55,7 +51,7 @@ class UserReturnRows {
   std::optional<uint32_t> FindUser(KeyView user) const { return users_.Find(user); }
   // Every user once, by number: the order they first appeared in.
   const UserTable& users() const { return users_; }
-  const std::string& label(uint32_t number) const { return *labels_[number]; }
+  std::string_view label(uint32_t number) const { return labels_[number][0]; }
   size_t labelCount() const { return labels_.size(); }
   // A deque: it grows without moving what it holds, so a large result never needs twice its
   // size while it is read.
@@ -65,13 +61,7 @@ class UserReturnRows {
 
  private:
   UserTable users_;
-  // Looked up by a view, so that a label already numbered is not copied again.
-  struct LabelHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view label) const { return std::hash<std::string_view>()(label); }
-  };
-  std::unordered_map<std::string, uint32_t, LabelHash, std::equal_to<>> labelNumbers_;
-  std::vector<const std::string*> labels_;  // into labelNumbers_
+  text::TextNumbers<1> labels_;
   std::deque<userReturnEntry> rows_;
   std::deque<int64_t> counts_;  // by row, or empty
 };

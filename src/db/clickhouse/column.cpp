@@ -4,13 +4,13 @@
 #include <cmath>
 #include <limits>
 #include <type_traits>
-#include <unordered_set>
 #include <vector>
 
 #include "absl/time/civil_time.h"
 #include "absl/time/time.h"
 #include "db/clickhouse/statusMacros.h"
 #include "db/clickhouse/text.h"
+#include "text/textNumbers.h"
 
 namespace db::clickhouse {
 namespace {
@@ -22,9 +22,6 @@ using Kind = ColumnType::Kind;
 constexpr uint64_t kSharedDictionariesWithAdditionalKeys = 1;
 constexpr uint64_t kLowCardinalityIndexWidthMask = 0xFF;
 constexpr uint64_t kLowCardinalityHasAdditionalKeys = 1u << 9;
-
-// The number that stands for the value being read while a shared text column looks it up.
-constexpr uint32_t kReading = std::numeric_limits<uint32_t>::max();
 
 template <class T>
 std::string NumberText(T value) {
@@ -73,11 +70,14 @@ class StringColumn final : public Column {
 // Each distinct value once, in first-seen order, and per row the number of its value.
 class SharedTextColumn final : public Column {
  public:
-  StringColumn values;
+  ::text::TextNumbers<1> values;
   std::vector<uint32_t> numbers;
   size_t size() const override { return numbers.size(); }
-  Cell Get(size_t row) const override { return values.View(numbers[row]); }
-  absl::StatusOr<std::string> Text(size_t row) const override { return values.Text(numbers[row]); }
+  Cell Get(size_t row) const override { return View(row); }
+  absl::StatusOr<std::string> Text(size_t row) const override { return std::string(View(row)); }
+
+ private:
+  std::string_view View(size_t row) const { return values[numbers[row]][0]; }
 };
 
 class DateColumn final : public Column {
@@ -225,36 +225,15 @@ absl::StatusOr<std::unique_ptr<Column>> ReadStrings(const ColumnType& type, uint
 
 absl::StatusOr<std::unique_ptr<Column>> ReadSharedStrings(uint64_t rows, wire::Reader& in) {
   auto column = std::make_unique<SharedTextColumn>();
-  // Keyed by where each value lies in `values`, so no value is stored twice; `value` is the
-  // one being read.
   std::string value;
-  const auto view = [&](uint32_t number) {
-    return number == kReading ? std::string_view(value) : column->values.View(number);
-  };
-  struct Hash {
-    const decltype(view)& of;
-    size_t operator()(uint32_t number) const { return std::hash<std::string_view>()(of(number)); }
-  };
-  struct Equal {
-    const decltype(view)& of;
-    bool operator()(uint32_t a, uint32_t b) const { return of(a) == of(b); }
-  };
-  std::unordered_set<uint32_t, Hash, Equal> seen(0, Hash{view}, Equal{view});
   column->numbers.reserve(std::min<uint64_t>(rows, uint64_t{1} << 20));
   for (uint64_t i = 0; i < rows; ++i) {
     value.clear();
     CH_RETURN_IF_ERROR(in.AppendString("string value", value));
-    auto found = seen.find(kReading);
-    if (found != seen.end()) {
-      column->numbers.push_back(*found);
-      continue;
+    if (column->values.size() == column->values.kMaxEntries && !column->values.Find({value})) {
+      return absl::ResourceExhaustedError("string values: too many distinct values");
     }
-    const size_t number = column->values.ends.size();
-    if (number >= kReading) return absl::ResourceExhaustedError("string values: too many distinct values");
-    column->values.chars.append(value);
-    column->values.ends.push_back(column->values.chars.size());
-    seen.insert(static_cast<uint32_t>(number));
-    column->numbers.push_back(static_cast<uint32_t>(number));
+    column->numbers.push_back(column->values.Number({value}));
   }
   return column;
 }
