@@ -12,7 +12,7 @@
 #include "absl/strings/str_cat.h"
 #include "absl/synchronization/mutex.h"
 #include "buildVersion.h"
-#include "configuration/app/app.h"
+#include "app/app.h"
 #include "logging/logging.h"
 #include "memory/allocator.h"
 #include "memory/releaser.h"
@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
   std::optional<std::string> configPath = ConfigPath(argc, argv, exitCode);
   if (!configPath) return exitCode;
 
-  configuration::Application app;
+  app::Application app;
   absl::StatusOr<configuration::ApplicationConfiguration> conf = app.InitApp(*configPath, zarvel::kBuildVersion);
   if (!conf.ok()) {
     logging::Flush();

@@ -3,7 +3,7 @@
 #include "dao/acct/AcctDao.h"
 #include "dao/acct/entityRows.h"
 #include "db/clickhouse/pool.h"
-#include "db/clickhouse/statusMacros.h"
+#include "base/statusMacros.h"
 #include "logging/logging.h"
 
 namespace dao {
@@ -14,14 +14,14 @@ namespace {
 // whole list.
 absl::StatusOr<ApAcctStat> ReadAccessPoint(const db::clickhouse::Row& row) {
   ApAcctStat s;
-  CH_ASSIGN_OR_RETURN(s.key.NasIP, row.Text(0));
-  CH_ASSIGN_OR_RETURN(s.key.ApID, ReadNullableText(row, 1));
-  CH_ASSIGN_OR_RETURN(s.stat.count, row.UInt32(2));
-  CH_ASSIGN_OR_RETURN(s.stat.uniqMACs, row.UInt32(3));
-  CH_ASSIGN_OR_RETURN(s.stat.uniqAccounts, row.UInt32(4));
-  CH_ASSIGN_OR_RETURN(s.stat.acctinputoctets, ReadSum(row, 5));
-  CH_ASSIGN_OR_RETURN(s.stat.acctoutputoctets, ReadSum(row, 6));
-  CH_ASSIGN_OR_RETURN(s.stat.lostpackets, row.UInt64(7));
+  ASSIGN_OR_RETURN(s.key.NasIP, row.Text(0));
+  ASSIGN_OR_RETURN(s.key.ApID, ReadNullableText(row, 1));
+  ASSIGN_OR_RETURN(s.stat.count, row.UInt32(2));
+  ASSIGN_OR_RETURN(s.stat.uniqMACs, row.UInt32(3));
+  ASSIGN_OR_RETURN(s.stat.uniqAccounts, row.UInt32(4));
+  ASSIGN_OR_RETURN(s.stat.acctinputoctets, ReadSum(row, 5));
+  ASSIGN_OR_RETURN(s.stat.acctoutputoctets, ReadSum(row, 6));
+  ASSIGN_OR_RETURN(s.stat.lostpackets, row.UInt64(7));
   return s;
 }
 

@@ -6,7 +6,7 @@
 #include "dao/acct/entityFilters.h"
 #include "dao/acct/entityRows.h"
 #include "db/clickhouse/pool.h"
-#include "db/clickhouse/statusMacros.h"
+#include "base/statusMacros.h"
 #include "logging/logging.h"
 #include "text/unicodeText.h"
 
@@ -19,19 +19,19 @@ constexpr char kTotals[] =
 
 // The five columns of kTotals, from column `first` on.
 absl::Status ReadTotals(const db::clickhouse::Row& row, size_t first, AccountStat& stat) {
-  CH_ASSIGN_OR_RETURN(stat.inputOctets, ReadSum(row, first));
-  CH_ASSIGN_OR_RETURN(stat.outputOctets, ReadSum(row, first + 1));
-  CH_ASSIGN_OR_RETURN(stat.sessionTime, ReadSum(row, first + 2));
-  CH_ASSIGN_OR_RETURN(stat.outputPacketLost, ReadSum(row, first + 3));
-  CH_ASSIGN_OR_RETURN(stat.sessionCount, row.Int64(first + 4));
+  ASSIGN_OR_RETURN(stat.inputOctets, ReadSum(row, first));
+  ASSIGN_OR_RETURN(stat.outputOctets, ReadSum(row, first + 1));
+  ASSIGN_OR_RETURN(stat.sessionTime, ReadSum(row, first + 2));
+  ASSIGN_OR_RETURN(stat.outputPacketLost, ReadSum(row, first + 3));
+  ASSIGN_OR_RETURN(stat.sessionCount, row.Int64(first + 4));
   return absl::OkStatus();
 }
 
 absl::StatusOr<AccountStat> ReadListedAccount(const db::clickhouse::Row& row) {
   AccountStat stat;
-  CH_ASSIGN_OR_RETURN(stat.username, row.Text(0));
-  CH_ASSIGN_OR_RETURN(stat.domain, row.Text(1));
-  CH_RETURN_IF_ERROR(ReadTotals(row, 2, stat));
+  ASSIGN_OR_RETURN(stat.username, row.Text(0));
+  ASSIGN_OR_RETURN(stat.domain, row.Text(1));
+  RETURN_IF_ERROR(ReadTotals(row, 2, stat));
   return stat;
 }
 

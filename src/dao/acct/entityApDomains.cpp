@@ -10,7 +10,7 @@
 #include "dao/acct/entityRows.h"
 #include "domains/domainsUtils.h"
 #include "db/clickhouse/pool.h"
-#include "db/clickhouse/statusMacros.h"
+#include "base/statusMacros.h"
 #include "logging/logging.h"
 
 namespace dao {
@@ -23,13 +23,13 @@ constexpr char kSelect[] =
 
 // The seven columns of kSelect. A count beyond 32 bits is a read failure, not a wrapped number.
 absl::Status ReadNode(const db::clickhouse::Row& row, ApDomainStat& stat) {
-  CH_ASSIGN_OR_RETURN(stat.uniqueMAC, row.UInt32(0));
-  CH_ASSIGN_OR_RETURN(stat.uniqueAccount, row.UInt32(1));
-  CH_ASSIGN_OR_RETURN(stat.connections, row.UInt32(2));
-  CH_ASSIGN_OR_RETURN(stat.inputOctets, ReadSum(row, 3));
-  CH_ASSIGN_OR_RETURN(stat.outputOctets, ReadSum(row, 4));
-  CH_ASSIGN_OR_RETURN(stat.lostPackets, row.UInt64(5));
-  CH_ASSIGN_OR_RETURN(stat.apCount, row.UInt32(6));
+  ASSIGN_OR_RETURN(stat.uniqueMAC, row.UInt32(0));
+  ASSIGN_OR_RETURN(stat.uniqueAccount, row.UInt32(1));
+  ASSIGN_OR_RETURN(stat.connections, row.UInt32(2));
+  ASSIGN_OR_RETURN(stat.inputOctets, ReadSum(row, 3));
+  ASSIGN_OR_RETURN(stat.outputOctets, ReadSum(row, 4));
+  ASSIGN_OR_RETURN(stat.lostPackets, row.UInt64(5));
+  ASSIGN_OR_RETURN(stat.apCount, row.UInt32(6));
   return absl::OkStatus();
 }
 

@@ -4,7 +4,7 @@
 #include "dao/acct/AcctDao.h"
 #include "dao/acct/entityRows.h"
 #include "db/clickhouse/pool.h"
-#include "db/clickhouse/statusMacros.h"
+#include "base/statusMacros.h"
 #include "db/common/callTasks.h"
 #include "domains/domainsUtils.h"
 #include "logging/logging.h"
@@ -36,18 +36,18 @@ AccountingFilter sessionsFilter(const std::string& username, const std::string& 
 
 absl::StatusOr<userSession> ReadSession(const db::clickhouse::Row& row) {
   userSession s;
-  CH_ASSIGN_OR_RETURN(s.username, row.Text(0));
-  CH_ASSIGN_OR_RETURN(s.userMac, row.Text(1));
-  CH_ASSIGN_OR_RETURN(s.userIp, row.Text(2));
-  CH_ASSIGN_OR_RETURN(s.apDomain, row.Text(3));
-  CH_ASSIGN_OR_RETURN(s.ssid, row.Text(4));
-  CH_ASSIGN_OR_RETURN(s.apMac, row.Text(5));
-  CH_ASSIGN_OR_RETURN(s.nasIp, row.Text(6));
-  CH_ASSIGN_OR_RETURN(s.startTime, row.Time(7));
-  CH_ASSIGN_OR_RETURN(s.endTime, row.Time(8));
-  CH_ASSIGN_OR_RETURN(s.sessionTime, row.Int64(9));
-  CH_ASSIGN_OR_RETURN(s.outputOctets, ReadSum(row, 10));
-  CH_ASSIGN_OR_RETURN(s.inputOctets, ReadSum(row, 11));
+  ASSIGN_OR_RETURN(s.username, row.Text(0));
+  ASSIGN_OR_RETURN(s.userMac, row.Text(1));
+  ASSIGN_OR_RETURN(s.userIp, row.Text(2));
+  ASSIGN_OR_RETURN(s.apDomain, row.Text(3));
+  ASSIGN_OR_RETURN(s.ssid, row.Text(4));
+  ASSIGN_OR_RETURN(s.apMac, row.Text(5));
+  ASSIGN_OR_RETURN(s.nasIp, row.Text(6));
+  ASSIGN_OR_RETURN(s.startTime, row.Time(7));
+  ASSIGN_OR_RETURN(s.endTime, row.Time(8));
+  ASSIGN_OR_RETURN(s.sessionTime, row.Int64(9));
+  ASSIGN_OR_RETURN(s.outputOctets, ReadSum(row, 10));
+  ASSIGN_OR_RETURN(s.inputOctets, ReadSum(row, 11));
   return s;
 }
 
@@ -71,10 +71,10 @@ absl::StatusOr<UserSessions> AcctDao::RetrieveUserSessions(const std::string& us
   std::vector<db::CallTask> tasks;
   if (queryTotal) {
     tasks.push_back([&]() -> absl::Status {
-      CH_ASSIGN_OR_RETURN(std::optional<db::clickhouse::Row> row,
+      ASSIGN_OR_RETURN(std::optional<db::clickhouse::Row> row,
                           DB->QueryRow(absl::StrCat("select count() from radacct where ", filter.where), filter.values));
       if (!row.has_value()) return absl::NotFoundError("No rows in result set");
-      CH_ASSIGN_OR_RETURN(sessions.total, row->UInt64(0));
+      ASSIGN_OR_RETURN(sessions.total, row->UInt64(0));
       return absl::OkStatus();
     });
   }
@@ -83,15 +83,15 @@ absl::StatusOr<UserSessions> AcctDao::RetrieveUserSessions(const std::string& us
       db::BoundValues values = filter.values;
       values.emplace_back(offset);
       values.emplace_back(count);
-      CH_ASSIGN_OR_RETURN(db::clickhouse::Result rows, DB->Query(sql, values));
+      ASSIGN_OR_RETURN(db::clickhouse::Result rows, DB->Query(sql, values));
       for (const db::clickhouse::Row& row : rows) {
-        CH_ASSIGN_OR_RETURN(userSession session, ReadSession(row));
+        ASSIGN_OR_RETURN(userSession session, ReadSession(row));
         sessions.items.push_back(std::move(session));
       }
       return absl::OkStatus();
     });
   }
-  CH_RETURN_IF_ERROR(db::RunSideBySide(tasks, callQueryParallelism));
+  RETURN_IF_ERROR(db::RunSideBySide(tasks, callQueryParallelism));
   return sessions;
 }
 

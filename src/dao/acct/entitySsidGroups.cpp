@@ -6,7 +6,7 @@
 #include "dao/acct/entityRows.h"
 #include "dao/acct/entityFilters.h"
 #include "db/clickhouse/pool.h"
-#include "db/clickhouse/statusMacros.h"
+#include "base/statusMacros.h"
 #include "logging/logging.h"
 
 namespace dao {
@@ -20,20 +20,20 @@ constexpr char kCounters[] =
 
 // The six columns of kCounters, from column `first` on.
 absl::Status ReadCounters(const db::clickhouse::Row& row, size_t first, ssidStat& stat) {
-  CH_ASSIGN_OR_RETURN(stat.acctinputoctets, row.UInt64(first));
-  CH_ASSIGN_OR_RETURN(stat.acctoutputoctets, row.UInt64(first + 1));
-  CH_ASSIGN_OR_RETURN(stat.count, row.UInt64(first + 2));
-  CH_ASSIGN_OR_RETURN(stat.callingstationidCount, row.UInt64(first + 3));
-  CH_ASSIGN_OR_RETURN(stat.usernameCount, row.UInt64(first + 4));
-  CH_ASSIGN_OR_RETURN(stat.activeAPs, row.UInt32(first + 5));
+  ASSIGN_OR_RETURN(stat.acctinputoctets, row.UInt64(first));
+  ASSIGN_OR_RETURN(stat.acctoutputoctets, row.UInt64(first + 1));
+  ASSIGN_OR_RETURN(stat.count, row.UInt64(first + 2));
+  ASSIGN_OR_RETURN(stat.callingstationidCount, row.UInt64(first + 3));
+  ASSIGN_OR_RETURN(stat.usernameCount, row.UInt64(first + 4));
+  ASSIGN_OR_RETURN(stat.activeAPs, row.UInt32(first + 5));
   return absl::OkStatus();
 }
 
 absl::StatusOr<ssidStat> ReadGroup(const db::clickhouse::Row& row) {
   ssidStat stat;
-  CH_ASSIGN_OR_RETURN(stat.ssid, row.Text(0));
-  CH_ASSIGN_OR_RETURN(stat.domain, row.Text(1));
-  CH_RETURN_IF_ERROR(ReadCounters(row, 2, stat));
+  ASSIGN_OR_RETURN(stat.ssid, row.Text(0));
+  ASSIGN_OR_RETURN(stat.domain, row.Text(1));
+  RETURN_IF_ERROR(ReadCounters(row, 2, stat));
   return stat;
 }
 
@@ -51,10 +51,10 @@ absl::StatusOr<std::vector<ssidStat>> getSSIDGroupStatsRecords(db::clickhouse::P
   values.emplace_back(offset);
   LogQuery(sql, values);
 
-  CH_ASSIGN_OR_RETURN(db::clickhouse::Result rows, db.Query(sql, values));
+  ASSIGN_OR_RETURN(db::clickhouse::Result rows, db.Query(sql, values));
   std::vector<ssidStat> page;
   for (const db::clickhouse::Row& row : rows) {
-    CH_ASSIGN_OR_RETURN(ssidStat stat, ReadGroup(row));
+    ASSIGN_OR_RETURN(ssidStat stat, ReadGroup(row));
     if (absl::StripAsciiWhitespace(stat.ssid).empty()) continue;
     page.push_back(std::move(stat));
   }
@@ -66,13 +66,13 @@ absl::StatusOr<ssidStat> getSSIDGroupStatsSummaryRecord(db::clickhouse::Pool& db
                                                         const db::BoundValues& params) {
   const std::string sql = absl::StrCat("select ", kCounters, " from radacct ", where);
   LogQuery(sql, params);
-  CH_ASSIGN_OR_RETURN(std::optional<db::clickhouse::Row> row, db.QueryRow(sql, params));
+  ASSIGN_OR_RETURN(std::optional<db::clickhouse::Row> row, db.QueryRow(sql, params));
   ssidStat summary;
   if (!row.has_value()) {
     logging::Debug(kNoRows);
     return summary;
   }
-  CH_RETURN_IF_ERROR(ReadCounters(*row, 0, summary));
+  RETURN_IF_ERROR(ReadCounters(*row, 0, summary));
   summary.summary = true;
   return summary;
 }

@@ -5,7 +5,7 @@
 #include "dao/acct/AcctDao.h"
 #include "dao/acct/entityRows.h"
 #include "db/clickhouse/pool.h"
-#include "db/clickhouse/statusMacros.h"
+#include "base/statusMacros.h"
 #include "domains/domainsUtils.h"
 #include "logging/logging.h"
 
@@ -14,13 +14,13 @@ namespace {
 
 absl::StatusOr<DomainSsidTypeStat> ReadSsidType(const db::clickhouse::Row& row) {
   DomainSsidTypeStat stat;
-  CH_ASSIGN_OR_RETURN(int64_t ssidtype, row.Int64(0));
+  ASSIGN_OR_RETURN(int64_t ssidtype, row.Int64(0));
   if (ssidtype < INT32_MIN || ssidtype > INT32_MAX) return absl::OutOfRangeError("ssidtype out of range");
   stat.ssidtype = static_cast<int32_t>(ssidtype);
-  CH_ASSIGN_OR_RETURN(stat.unicMac, row.UInt64(1));
-  CH_ASSIGN_OR_RETURN(stat.unicLogin, row.UInt64(2));
-  CH_ASSIGN_OR_RETURN(stat.inputOctets, ReadSum(row, 3));
-  CH_ASSIGN_OR_RETURN(stat.outputOctets, ReadSum(row, 4));
+  ASSIGN_OR_RETURN(stat.unicMac, row.UInt64(1));
+  ASSIGN_OR_RETURN(stat.unicLogin, row.UInt64(2));
+  ASSIGN_OR_RETURN(stat.inputOctets, ReadSum(row, 3));
+  ASSIGN_OR_RETURN(stat.outputOctets, ReadSum(row, 4));
   return stat;
 }
 
@@ -41,10 +41,10 @@ absl::StatusOr<std::vector<DomainSsidTypeStat>> AcctDao::GetDomainSsidTypeStatis
       "SUM(acctoutputoctets) FROM radacct WHERE ",
       where, " GROUP BY ssidtype");
   logging::Debug(sql);
-  CH_ASSIGN_OR_RETURN(db::clickhouse::Result rows, DB->Query(sql, values));
+  ASSIGN_OR_RETURN(db::clickhouse::Result rows, DB->Query(sql, values));
   std::vector<DomainSsidTypeStat> items;
   for (const db::clickhouse::Row& row : rows) {
-    CH_ASSIGN_OR_RETURN(DomainSsidTypeStat item, ReadSsidType(row));
+    ASSIGN_OR_RETURN(DomainSsidTypeStat item, ReadSsidType(row));
     items.push_back(std::move(item));
   }
   return items;

@@ -10,7 +10,7 @@
 #include "dao/acct/entityRows.h"
 #include "dao/stat/ssidTypeFilter.h"
 #include "db/clickhouse/pool.h"
-#include "db/clickhouse/statusMacros.h"
+#include "base/statusMacros.h"
 #include "db/common/callTasks.h"
 #include "domains/domainsUtils.h"
 #include "logging/logging.h"
@@ -51,14 +51,14 @@ AccountingFilter topUsersFilter(const std::string& domain, int64_t starttime, in
 
 absl::StatusOr<activeUserStat> ReadActiveUser(const db::clickhouse::Row& row) {
   activeUserStat user;
-  CH_ASSIGN_OR_RETURN(user.username, row.Text(0));
-  CH_ASSIGN_OR_RETURN(user.domain, row.Text(1));
-  CH_ASSIGN_OR_RETURN(user.octetsTotal, ReadSum(row, 2));
-  CH_ASSIGN_OR_RETURN(user.octetsIn, ReadSum(row, 3));
-  CH_ASSIGN_OR_RETURN(user.octetsOut, ReadSum(row, 4));
-  CH_ASSIGN_OR_RETURN(user.octetsTotalAvg, row.Double(5));
-  CH_ASSIGN_OR_RETURN(user.octetsInAvg, row.Double(6));
-  CH_ASSIGN_OR_RETURN(user.octetsOutAvg, row.Double(7));
+  ASSIGN_OR_RETURN(user.username, row.Text(0));
+  ASSIGN_OR_RETURN(user.domain, row.Text(1));
+  ASSIGN_OR_RETURN(user.octetsTotal, ReadSum(row, 2));
+  ASSIGN_OR_RETURN(user.octetsIn, ReadSum(row, 3));
+  ASSIGN_OR_RETURN(user.octetsOut, ReadSum(row, 4));
+  ASSIGN_OR_RETURN(user.octetsTotalAvg, row.Double(5));
+  ASSIGN_OR_RETURN(user.octetsInAvg, row.Double(6));
+  ASSIGN_OR_RETURN(user.octetsOutAvg, row.Double(7));
   return user;
 }
 
@@ -86,7 +86,7 @@ absl::StatusOr<TopActiveUsers> AcctDao::GetTopActiveUsers(const std::string& dom
   std::optional<db::clickhouse::Row> total;
   absl::StatusOr<db::clickhouse::Result> rows;
   std::vector<db::CallTask> tasks = {[&]() -> absl::Status {
-    CH_ASSIGN_OR_RETURN(total, DB->QueryRow(absl::StrCat("select uniq(lower(username), domain) from radacct where ",
+    ASSIGN_OR_RETURN(total, DB->QueryRow(absl::StrCat("select uniq(lower(username), domain) from radacct where ",
                                                          filter.where),
                                             filter.values));
     return absl::OkStatus();
@@ -100,14 +100,14 @@ absl::StatusOr<TopActiveUsers> AcctDao::GetTopActiveUsers(const std::string& dom
       return absl::OkStatus();
     });
   }
-  CH_RETURN_IF_ERROR(db::RunSideBySide(tasks, callQueryParallelism));
+  RETURN_IF_ERROR(db::RunSideBySide(tasks, callQueryParallelism));
 
   TopActiveUsers top;
   if (!total.has_value()) {
     logging::Debug("No rows in result set");
     return top;
   }
-  CH_ASSIGN_OR_RETURN(top.totalCount, total->UInt64(0));
+  ASSIGN_OR_RETURN(top.totalCount, total->UInt64(0));
   if (key == nullptr) {
     absl::Status rejected = absl::InvalidArgumentError(absl::StrCat("unsupported order: ", orderBy));
     logging::Error("Can't make query", {{"error", rejected}});
@@ -117,7 +117,7 @@ absl::StatusOr<TopActiveUsers> AcctDao::GetTopActiveUsers(const std::string& dom
     logging::Error("Can't make query", {{"error", rows.status()}});
     return rows.status();
   }
-  CH_ASSIGN_OR_RETURN(top.users, ReadEveryRow(*rows, ReadActiveUser, "Can't get top active users"));
+  ASSIGN_OR_RETURN(top.users, ReadEveryRow(*rows, ReadActiveUser, "Can't get top active users"));
   return top;
 }
 

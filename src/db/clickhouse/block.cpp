@@ -1,6 +1,6 @@
 #include "db/clickhouse/block.h"
 
-#include "db/clickhouse/statusMacros.h"
+#include "base/statusMacros.h"
 #include "db/clickhouse/text.h"
 
 namespace db::clickhouse {
@@ -14,15 +14,15 @@ constexpr uint64_t kBlockInfoBucketNum = 2;
 // its width is unknown.
 absl::Status ReadBlockInfo(wire::Reader& in) {
   while (true) {
-    CH_ASSIGN_OR_RETURN(uint64_t field, in.VarUInt("block info: field number"));
+    ASSIGN_OR_RETURN(uint64_t field, in.VarUInt("block info: field number"));
     switch (field) {
       case kBlockInfoEnd:
         return absl::OkStatus();
       case kBlockInfoIsOverflows:
-        CH_RETURN_IF_ERROR(in.Byte("block info: is overflows").status());
+        RETURN_IF_ERROR(in.Byte("block info: is overflows").status());
         break;
       case kBlockInfoBucketNum:
-        CH_RETURN_IF_ERROR(in.Fixed<int32_t>("block info: bucket number").status());
+        RETURN_IF_ERROR(in.Fixed<int32_t>("block info: bucket number").status());
         break;
       default:
         return absl::DataLossError(text::Cat("block info: unknown field ", field));
@@ -33,17 +33,17 @@ absl::Status ReadBlockInfo(wire::Reader& in) {
 }  // namespace
 
 absl::StatusOr<Block> ReadBlock(wire::Reader& in, const DecodeContext& context) {
-  CH_RETURN_IF_ERROR(in.String("block: table name").status());
-  CH_RETURN_IF_ERROR(ReadBlockInfo(in));
+  RETURN_IF_ERROR(in.String("block: table name").status());
+  RETURN_IF_ERROR(ReadBlockInfo(in));
   Block block;
-  CH_ASSIGN_OR_RETURN(uint64_t columns, in.VarUInt("block: column count"));
-  CH_ASSIGN_OR_RETURN(block.rows, in.VarUInt("block: row count"));
+  ASSIGN_OR_RETURN(uint64_t columns, in.VarUInt("block: column count"));
+  ASSIGN_OR_RETURN(block.rows, in.VarUInt("block: row count"));
   // Rows live in columns; without one, a row count is backed by no bytes and cannot be trusted.
   if (columns == 0 && block.rows != 0) return absl::DataLossError("block: rows without columns");
   for (uint64_t i = 0; i < columns; ++i) {
-    CH_ASSIGN_OR_RETURN(std::string name, in.String("block: column name"));
-    CH_ASSIGN_OR_RETURN(std::string type_name, in.String("block: column type"));
-    CH_ASSIGN_OR_RETURN(ColumnType type, ParseColumnType(type_name));
+    ASSIGN_OR_RETURN(std::string name, in.String("block: column name"));
+    ASSIGN_OR_RETURN(std::string type_name, in.String("block: column type"));
+    ASSIGN_OR_RETURN(ColumnType type, ParseColumnType(type_name));
     absl::StatusOr<std::unique_ptr<Column>> column = ReadColumn(type, block.rows, in, context);
     if (!column.ok()) {
       return absl::Status(column.status().code(),

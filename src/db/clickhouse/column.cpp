@@ -8,7 +8,7 @@
 
 #include "absl/time/civil_time.h"
 #include "absl/time/time.h"
-#include "db/clickhouse/statusMacros.h"
+#include "base/statusMacros.h"
 #include "db/clickhouse/text.h"
 #include "text/textNumbers.h"
 
@@ -170,7 +170,7 @@ class ArrayColumn final : public Column {
         AppendQuoted(*input, out);
         continue;
       }
-      CH_ASSIGN_OR_RETURN(std::string element, nested->Text(i));
+      ASSIGN_OR_RETURN(std::string element, nested->Text(i));
       if (std::holds_alternative<DateCell>(cell) || std::holds_alternative<DateTimeCell>(cell)) {
         AppendQuoted(element, out);
       } else {
@@ -188,7 +188,7 @@ absl::Status ReadPrefix(const ColumnType& type, wire::Reader& in) {
     case Kind::kArray:
       return ReadPrefix(*type.inner, in);
     case Kind::kLowCardinality: {
-      CH_ASSIGN_OR_RETURN(uint64_t version, in.Fixed<uint64_t>("low cardinality: key version"));
+      ASSIGN_OR_RETURN(uint64_t version, in.Fixed<uint64_t>("low cardinality: key version"));
       if (version != kSharedDictionariesWithAdditionalKeys) {
         return absl::DataLossError(text::Cat("low cardinality: unknown key version ", version));
       }
@@ -205,7 +205,7 @@ absl::StatusOr<std::unique_ptr<Column>> ReadData(const ColumnType& type, uint64_
 template <class T>
 absl::StatusOr<std::unique_ptr<Column>> ReadNumbers(uint64_t rows, wire::Reader& in) {
   auto column = std::make_unique<NumberColumn<T>>();
-  CH_RETURN_IF_ERROR(in.FixedArray(rows, "column values", column->values));
+  RETURN_IF_ERROR(in.FixedArray(rows, "column values", column->values));
   return column;
 }
 
@@ -214,9 +214,9 @@ absl::StatusOr<std::unique_ptr<Column>> ReadStrings(const ColumnType& type, uint
   auto column = std::make_unique<StringColumn>();
   for (uint64_t i = 0; i < rows; ++i) {
     if (type.kind == Kind::kFixedString) {
-      CH_RETURN_IF_ERROR(in.AppendBytes(type.fixed_size, "fixed string value", column->chars));
+      RETURN_IF_ERROR(in.AppendBytes(type.fixed_size, "fixed string value", column->chars));
     } else {
-      CH_RETURN_IF_ERROR(in.AppendString("string value", column->chars));
+      RETURN_IF_ERROR(in.AppendString("string value", column->chars));
     }
     column->ends.push_back(column->chars.size());
   }
@@ -229,7 +229,7 @@ absl::StatusOr<std::unique_ptr<Column>> ReadSharedStrings(uint64_t rows, wire::R
   column->numbers.reserve(std::min<uint64_t>(rows, uint64_t{1} << 20));
   for (uint64_t i = 0; i < rows; ++i) {
     value.clear();
-    CH_RETURN_IF_ERROR(in.AppendString("string value", value));
+    RETURN_IF_ERROR(in.AppendString("string value", value));
     if (column->values.size() == column->values.kMaxEntries && !column->values.Find({value})) {
       return absl::ResourceExhaustedError("string values: too many distinct values");
     }
@@ -241,7 +241,7 @@ absl::StatusOr<std::unique_ptr<Column>> ReadSharedStrings(uint64_t rows, wire::R
 absl::StatusOr<std::unique_ptr<Column>> ReadDateTimes(const ColumnType& type, uint64_t rows,
                                                       wire::Reader& in, const DecodeContext& context) {
   auto column = std::make_unique<DateTimeColumn>();
-  CH_RETURN_IF_ERROR(in.FixedArray(rows, "datetime values", column->values));
+  RETURN_IF_ERROR(in.FixedArray(rows, "datetime values", column->values));
   column->zone_name = type.zone.empty() ? context.server_timezone : type.zone;
   if (column->zone_name.empty()) {
     column->zone = absl::UTCTimeZone();
@@ -255,28 +255,28 @@ absl::StatusOr<std::unique_ptr<Column>> ReadDateTimes(const ColumnType& type, ui
 absl::StatusOr<std::unique_ptr<Column>> ReadNullable(const ColumnType& type, uint64_t rows,
                                                      wire::Reader& in, const DecodeContext& context) {
   auto column = std::make_unique<NullableColumn>();
-  CH_RETURN_IF_ERROR(in.FixedArray(rows, "null map", column->nulls));
-  CH_ASSIGN_OR_RETURN(column->nested, ReadData(*type.inner, rows, in, context));
+  RETURN_IF_ERROR(in.FixedArray(rows, "null map", column->nulls));
+  ASSIGN_OR_RETURN(column->nested, ReadData(*type.inner, rows, in, context));
   return column;
 }
 
 absl::StatusOr<std::unique_ptr<Column>> ReadArray(const ColumnType& type, uint64_t rows,
                                                   wire::Reader& in, const DecodeContext& context) {
   auto column = std::make_unique<ArrayColumn>();
-  CH_RETURN_IF_ERROR(in.FixedArray(rows, "array offsets", column->offsets));
+  RETURN_IF_ERROR(in.FixedArray(rows, "array offsets", column->offsets));
   uint64_t previous = 0;
   for (uint64_t offset : column->offsets) {
     if (offset < previous) return absl::DataLossError("array offsets: not increasing");
     previous = offset;
   }
-  CH_ASSIGN_OR_RETURN(column->nested, ReadData(*type.inner, previous, in, context));
+  ASSIGN_OR_RETURN(column->nested, ReadData(*type.inner, previous, in, context));
   return column;
 }
 
 template <class T>
 absl::Status ReadIndexes(uint64_t rows, wire::Reader& in, std::vector<uint64_t>& out) {
   std::vector<T> narrow;
-  CH_RETURN_IF_ERROR(in.FixedArray(rows, "low cardinality: indexes", narrow));
+  RETURN_IF_ERROR(in.FixedArray(rows, "low cardinality: indexes", narrow));
   out.assign(narrow.begin(), narrow.end());
   return absl::OkStatus();
 }
@@ -289,15 +289,15 @@ absl::StatusOr<std::unique_ptr<Column>> ReadDictionary(const ColumnType& type, u
     column->dictionary = std::make_unique<StringColumn>();
     return column;
   }
-  CH_ASSIGN_OR_RETURN(uint64_t flags, in.Fixed<uint64_t>("low cardinality: index type"));
+  ASSIGN_OR_RETURN(uint64_t flags, in.Fixed<uint64_t>("low cardinality: index type"));
   if ((flags & kLowCardinalityHasAdditionalKeys) == 0) {
     return absl::UnimplementedError("low cardinality: global dictionaries are not supported");
   }
   column->nullable = type.inner->kind == Kind::kNullable;
   const ColumnType& key_type = column->nullable ? *type.inner->inner : *type.inner;
-  CH_ASSIGN_OR_RETURN(uint64_t keys, in.Fixed<uint64_t>("low cardinality: dictionary size"));
-  CH_ASSIGN_OR_RETURN(column->dictionary, ReadData(key_type, keys, in, context));
-  CH_ASSIGN_OR_RETURN(uint64_t count, in.Fixed<uint64_t>("low cardinality: row count"));
+  ASSIGN_OR_RETURN(uint64_t keys, in.Fixed<uint64_t>("low cardinality: dictionary size"));
+  ASSIGN_OR_RETURN(column->dictionary, ReadData(key_type, keys, in, context));
+  ASSIGN_OR_RETURN(uint64_t count, in.Fixed<uint64_t>("low cardinality: row count"));
   if (count != rows) {
     return absl::DataLossError(text::Cat("low cardinality: ", count, " indexes for ", rows, " rows"));
   }
@@ -309,7 +309,7 @@ absl::StatusOr<std::unique_ptr<Column>> ReadDictionary(const ColumnType& type, u
     case 3: s = ReadIndexes<uint64_t>(rows, in, column->indexes); break;
     default: return absl::DataLossError("low cardinality: unknown index width");
   }
-  CH_RETURN_IF_ERROR(s);
+  RETURN_IF_ERROR(s);
   for (uint64_t index : column->indexes) {
     if (index >= keys) return absl::DataLossError("low cardinality: index past the dictionary");
   }
@@ -335,14 +335,14 @@ absl::StatusOr<std::unique_ptr<Column>> ReadData(const ColumnType& type, uint64_
     case Kind::kFixedString: return ReadStrings(type, rows, in);
     case Kind::kDate: {
       auto column = std::make_unique<DateColumn>();
-      CH_RETURN_IF_ERROR(in.FixedArray(rows, "date values", column->values));
+      RETURN_IF_ERROR(in.FixedArray(rows, "date values", column->values));
       return column;
     }
     case Kind::kDateTime: return ReadDateTimes(type, rows, in, context);
     case Kind::kNothing: {
       // One placeholder byte per row, meaning nothing.
       std::vector<uint8_t> placeholders;
-      CH_RETURN_IF_ERROR(in.FixedArray(rows, "nothing placeholders", placeholders));
+      RETURN_IF_ERROR(in.FixedArray(rows, "nothing placeholders", placeholders));
       auto column = std::make_unique<NothingColumn>();
       column->rows = rows;
       return column;
@@ -358,7 +358,7 @@ absl::StatusOr<std::unique_ptr<Column>> ReadData(const ColumnType& type, uint64_
 
 absl::StatusOr<std::unique_ptr<Column>> ReadColumn(const ColumnType& type, uint64_t rows,
                                                    wire::Reader& in, const DecodeContext& context) {
-  if (rows > 0) CH_RETURN_IF_ERROR(ReadPrefix(type, in));
+  if (rows > 0) RETURN_IF_ERROR(ReadPrefix(type, in));
   return ReadData(type, rows, in, context);
 }
 

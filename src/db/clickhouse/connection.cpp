@@ -10,7 +10,7 @@
 #include "db/clickhouse/response.h"
 #include "db/clickhouse/revision.h"
 #include "db/clickhouse/serverError.h"
-#include "db/clickhouse/statusMacros.h"
+#include "base/statusMacros.h"
 #include "db/clickhouse/text.h"
 #include "logging/logging.h"
 
@@ -58,7 +58,7 @@ Connection::Connection(Socket socket, Endpoint endpoint, const ConnectionOptions
 absl::StatusOr<std::unique_ptr<Connection>> Connection::Open(const Endpoint& endpoint,
                                                              const Settings& settings,
                                                              const ConnectionOptions& options) {
-  CH_ASSIGN_OR_RETURN(Socket socket, Socket::Connect(endpoint, options.dial_timeout));
+  ASSIGN_OR_RETURN(Socket socket, Socket::Connect(endpoint, options.dial_timeout));
   std::unique_ptr<Connection> conn(new Connection(std::move(socket), endpoint, options));
   absl::Status s = conn->Handshake(settings);
   if (s.ok()) return conn;
@@ -90,7 +90,7 @@ absl::Status Connection::Send(const std::string& bytes) {
 }
 
 absl::Status Connection::Exchange(const std::string& request, ServerPacket expected) {
-  CH_RETURN_IF_ERROR(Send(request));
+  RETURN_IF_ERROR(Send(request));
   absl::StatusOr<uint64_t> type = in_.VarUInt("packet type");
   if (!type.ok()) return Fail(type.status());
   if (*type == static_cast<uint64_t>(ServerPacket::kException)) {
@@ -110,7 +110,7 @@ absl::Status Connection::Handshake(const Settings& settings) {
                      .user = settings.user,
                      .password = settings.password},
                     out);
-  CH_RETURN_IF_ERROR(Exchange(out, ServerPacket::kHello));
+  RETURN_IF_ERROR(Exchange(out, ServerPacket::kHello));
   absl::StatusOr<ServerHello> hello = DecodeServerHello(in_);
   if (!hello.ok()) return Fail(hello.status());
   server_ = std::move(*hello);
@@ -132,7 +132,7 @@ bool Connection::IdleUsable() const { return !broken_ && in_.Buffered() == 0 && 
 absl::Status Connection::Ping() {
   std::string out;
   EncodePing(out);
-  CH_RETURN_IF_ERROR(Exchange(out, ServerPacket::kPong));
+  RETURN_IF_ERROR(Exchange(out, ServerPacket::kPong));
   if (in_.Buffered() != 0) return Fail(absl::DataLossError("bytes after Pong"));
   return absl::OkStatus();
 }
@@ -158,21 +158,21 @@ absl::Status Connection::EndOfResult(size_t rows) {
 }
 
 absl::StatusOr<Result> Connection::Query(std::string_view sql) {
-  CH_RETURN_IF_ERROR(SendQuery(sql));
+  RETURN_IF_ERROR(SendQuery(sql));
   absl::StatusOr<Result> result = ReadResponse(in_, context_);
   if (!result.ok()) return Fail(result.status());
-  CH_RETURN_IF_ERROR(EndOfResult(result->RowCount()));
+  RETURN_IF_ERROR(EndOfResult(result->RowCount()));
   return result;
 }
 
 absl::StatusOr<size_t> Connection::Query(std::string_view sql, BlockHandler onBlock, TextColumns text) {
-  CH_RETURN_IF_ERROR(SendQuery(sql));
+  RETURN_IF_ERROR(SendQuery(sql));
   DecodeContext context = context_;
   context.text = text;
   absl::StatusOr<size_t> rows = ReadResponse(in_, context, onBlock);
   // A handler's error leaves the rest of the response unread, so it breaks the connection too.
   if (!rows.ok()) return Fail(rows.status());
-  CH_RETURN_IF_ERROR(EndOfResult(*rows));
+  RETURN_IF_ERROR(EndOfResult(*rows));
   return rows;
 }
 

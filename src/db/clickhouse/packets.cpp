@@ -1,7 +1,7 @@
 #include "db/clickhouse/packets.h"
 
 #include "db/clickhouse/revision.h"
-#include "db/clickhouse/statusMacros.h"
+#include "base/statusMacros.h"
 
 namespace db::clickhouse {
 namespace {
@@ -48,19 +48,19 @@ void EncodeClientHello(const ClientHello& hello, std::string& out) {
 
 absl::StatusOr<ServerHello> DecodeServerHello(wire::Reader& in) {
   ServerHello h;
-  CH_ASSIGN_OR_RETURN(h.name, in.String("hello: server name"));
-  CH_ASSIGN_OR_RETURN(h.version_major, in.VarUInt("hello: major version"));
-  CH_ASSIGN_OR_RETURN(h.version_minor, in.VarUInt("hello: minor version"));
-  CH_ASSIGN_OR_RETURN(h.revision, in.VarUInt("hello: revision"));
+  ASSIGN_OR_RETURN(h.name, in.String("hello: server name"));
+  ASSIGN_OR_RETURN(h.version_major, in.VarUInt("hello: major version"));
+  ASSIGN_OR_RETURN(h.version_minor, in.VarUInt("hello: minor version"));
+  ASSIGN_OR_RETURN(h.revision, in.VarUInt("hello: revision"));
   const uint64_t rev = revision::Effective(h.revision);
   if (rev >= revision::kServerTimezone) {
-    CH_ASSIGN_OR_RETURN(h.timezone, in.String("hello: timezone"));
+    ASSIGN_OR_RETURN(h.timezone, in.String("hello: timezone"));
   }
   if (rev >= revision::kServerDisplayName) {
-    CH_ASSIGN_OR_RETURN(h.display_name, in.String("hello: display name"));
+    ASSIGN_OR_RETURN(h.display_name, in.String("hello: display name"));
   }
   if (rev >= revision::kVersionPatch) {
-    CH_ASSIGN_OR_RETURN(h.version_patch, in.VarUInt("hello: version patch"));
+    ASSIGN_OR_RETURN(h.version_patch, in.VarUInt("hello: version patch"));
   }
   return h;
 }
@@ -99,30 +99,30 @@ absl::StatusOr<std::vector<ServerException>> DecodeException(wire::Reader& in) {
       return absl::DataLossError("read exception: nested chain too long");
     }
     ServerException e;
-    CH_ASSIGN_OR_RETURN(e.code, in.Fixed<int32_t>("exception: code"));
-    CH_ASSIGN_OR_RETURN(e.name, in.String("exception: name"));
-    CH_ASSIGN_OR_RETURN(e.message, in.String("exception: message"));
-    CH_ASSIGN_OR_RETURN(e.stack_trace, in.String("exception: stack trace"));
-    CH_ASSIGN_OR_RETURN(uint8_t nested, in.Byte("exception: has nested"));
+    ASSIGN_OR_RETURN(e.code, in.Fixed<int32_t>("exception: code"));
+    ASSIGN_OR_RETURN(e.name, in.String("exception: name"));
+    ASSIGN_OR_RETURN(e.message, in.String("exception: message"));
+    ASSIGN_OR_RETURN(e.stack_trace, in.String("exception: stack trace"));
+    ASSIGN_OR_RETURN(uint8_t nested, in.Byte("exception: has nested"));
     chain.push_back(std::move(e));
     if (nested == 0) return chain;
   }
 }
 
 absl::Status SkipProgress(wire::Reader& in) {
-  CH_RETURN_IF_ERROR(in.VarUInt("progress: rows").status());
-  CH_RETURN_IF_ERROR(in.VarUInt("progress: bytes").status());
-  CH_RETURN_IF_ERROR(in.VarUInt("progress: total rows").status());
+  RETURN_IF_ERROR(in.VarUInt("progress: rows").status());
+  RETURN_IF_ERROR(in.VarUInt("progress: bytes").status());
+  RETURN_IF_ERROR(in.VarUInt("progress: total rows").status());
   return absl::OkStatus();
 }
 
 absl::Status SkipProfileInfo(wire::Reader& in) {
-  CH_RETURN_IF_ERROR(in.VarUInt("profile info: rows").status());
-  CH_RETURN_IF_ERROR(in.VarUInt("profile info: blocks").status());
-  CH_RETURN_IF_ERROR(in.VarUInt("profile info: bytes").status());
-  CH_RETURN_IF_ERROR(in.Byte("profile info: applied limit").status());
-  CH_RETURN_IF_ERROR(in.VarUInt("profile info: rows before limit").status());
-  CH_RETURN_IF_ERROR(in.Byte("profile info: calculated rows before limit").status());
+  RETURN_IF_ERROR(in.VarUInt("profile info: rows").status());
+  RETURN_IF_ERROR(in.VarUInt("profile info: blocks").status());
+  RETURN_IF_ERROR(in.VarUInt("profile info: bytes").status());
+  RETURN_IF_ERROR(in.Byte("profile info: applied limit").status());
+  RETURN_IF_ERROR(in.VarUInt("profile info: rows before limit").status());
+  RETURN_IF_ERROR(in.Byte("profile info: calculated rows before limit").status());
   return absl::OkStatus();
 }
 

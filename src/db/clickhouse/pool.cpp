@@ -3,7 +3,7 @@
 #include "db/clickhouse/bind.h"
 #include "db/clickhouse/hostHealth.h"
 #include "db/clickhouse/serverError.h"
-#include "db/clickhouse/statusMacros.h"
+#include "base/statusMacros.h"
 #include "db/common/callScope.h"
 #include "logging/logging.h"
 
@@ -50,7 +50,7 @@ absl::StatusOr<std::unique_ptr<Connection>> OpenFirstAnswering(const Settings& s
 }  // namespace
 
 absl::StatusOr<std::shared_ptr<Pool>> Pool::Open(const Settings& settings) {
-  CH_ASSIGN_OR_RETURN(ConnectionOptions options, ParseConnectionString(settings.connection_string));
+  ASSIGN_OR_RETURN(ConnectionOptions options, ParseConnectionString(settings.connection_string));
   auto hosts = std::make_shared<Hosts>(std::move(options), settings.host_backoff);
   auto factory = [settings, hosts]() { return OpenFirstAnswering(settings, *hosts); };
   auto idle_check = [](Connection& conn) { return conn.IdleUsable(); };
@@ -61,18 +61,18 @@ absl::StatusOr<std::shared_ptr<Pool>> Pool::Open(const Settings& settings) {
 
 template <class Call>
 auto Pool::Run(Call call) -> decltype(call(std::declval<Connection&>())) {
-  CH_ASSIGN_OR_RETURN(ConnectionPool::Handle handle, pool_->Acquire());
+  ASSIGN_OR_RETURN(ConnectionPool::Handle handle, pool_->Acquire());
   auto result = call(*handle);
   if (result.ok() || !handle.reused() || !handle->FailedBeforeResponse()) return result;
   // The server closed this idle connection (a restart, say) before the call reached it.
   handle.Discard();
-  CH_ASSIGN_OR_RETURN(ConnectionPool::Handle fresh, pool_->AcquireFresh());
+  ASSIGN_OR_RETURN(ConnectionPool::Handle fresh, pool_->AcquireFresh());
   return call(*fresh);
 }
 
 absl::Status Pool::Ping() {
   absl::StatusOr<bool> pinged = Run([](Connection& conn) -> absl::StatusOr<bool> {
-    CH_RETURN_IF_ERROR(conn.Ping());
+    RETURN_IF_ERROR(conn.Ping());
     return true;
   });
   return pinged.status();
@@ -81,10 +81,10 @@ absl::Status Pool::Ping() {
 template <class T, class Send>
 absl::StatusOr<T> Pool::SendQuery(std::string_view sql, const BoundValues& values, const Send& send) {
   // Asked before a connection is taken or opened: a call nobody waits for costs no more work.
-  CH_RETURN_IF_ERROR(StillWanted());
-  CH_ASSIGN_OR_RETURN(std::string bound, Bind(sql, values));
+  RETURN_IF_ERROR(StillWanted());
+  ASSIGN_OR_RETURN(std::string bound, Bind(sql, values));
   // Held until the whole result has been read or handed over, released on every way out.
-  CH_ASSIGN_OR_RETURN(Admission::Slot turn, WaitTurn(admission_.get()));
+  ASSIGN_OR_RETURN(Admission::Slot turn, WaitTurn(admission_.get()));
   return ObserveQuery(observer_.get(),
                       [&] { return Run([&](Connection& conn) { return send(conn, bound); }); });
 }
@@ -102,7 +102,7 @@ absl::StatusOr<size_t> Pool::QueryBlocks(std::string_view sql, const BoundValues
 }
 
 absl::StatusOr<std::optional<Row>> Pool::QueryRow(std::string_view sql, const BoundValues& values) {
-  CH_ASSIGN_OR_RETURN(Result result, Query(sql, values));
+  ASSIGN_OR_RETURN(Result result, Query(sql, values));
   return result.First();
 }
 

@@ -8,7 +8,7 @@
 #include "db/clickhouse/block.h"
 #include "db/clickhouse/packets.h"
 #include "db/clickhouse/serverError.h"
-#include "db/clickhouse/statusMacros.h"
+#include "base/statusMacros.h"
 #include "db/clickhouse/text.h"
 
 namespace db::clickhouse {
@@ -50,32 +50,32 @@ struct Header {
 absl::StatusOr<Header> ReadPackets(wire::Reader& in, const DecodeContext& context, BlockHandler onBlock) {
   std::optional<Header> header;
   while (true) {
-    CH_ASSIGN_OR_RETURN(uint64_t type, in.VarUInt("packet type"));
+    ASSIGN_OR_RETURN(uint64_t type, in.VarUInt("packet type"));
     switch (static_cast<ServerPacket>(type)) {
       case ServerPacket::kData: {
-        CH_ASSIGN_OR_RETURN(Block block, ReadBlock(in, context));
+        ASSIGN_OR_RETURN(Block block, ReadBlock(in, context));
         if (!header.has_value()) {
           // The first block names the columns, even when no row follows.
           header = Header{block.names, block.types};
         } else if (block.rows > 0 && (block.names != header->names || block.types != header->types)) {
           return absl::DataLossError("result block with columns unlike the first block");
         }
-        if (block.rows > 0) CH_RETURN_IF_ERROR(onBlock(std::make_shared<const Block>(std::move(block))));
+        if (block.rows > 0) RETURN_IF_ERROR(onBlock(std::make_shared<const Block>(std::move(block))));
         break;
       }
       case ServerPacket::kTotals:
       case ServerPacket::kExtremes:
         // Not part of the rows; read only to stay in step.
-        CH_RETURN_IF_ERROR(ReadBlock(in, context).status());
+        RETURN_IF_ERROR(ReadBlock(in, context).status());
         break;
       case ServerPacket::kProgress:
-        CH_RETURN_IF_ERROR(SkipProgress(in));
+        RETURN_IF_ERROR(SkipProgress(in));
         break;
       case ServerPacket::kProfileInfo:
-        CH_RETURN_IF_ERROR(SkipProfileInfo(in));
+        RETURN_IF_ERROR(SkipProfileInfo(in));
         break;
       case ServerPacket::kException: {
-        CH_ASSIGN_OR_RETURN(std::vector<ServerException> chain, DecodeException(in));
+        ASSIGN_OR_RETURN(std::vector<ServerException> chain, DecodeException(in));
         return ServerError(chain);
       }
       case ServerPacket::kEndOfStream:

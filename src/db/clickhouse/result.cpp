@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "db/clickhouse/statusMacros.h"
+#include "base/statusMacros.h"
 #include "db/clickhouse/text.h"
 
 namespace db::clickhouse {
@@ -67,7 +67,7 @@ class Conversion {
 
   template <class T>
   absl::StatusOr<T> Ranged() const {
-    CH_ASSIGN_OR_RETURN(Wide v, Integer());
+    ASSIGN_OR_RETURN(Wide v, Integer());
     if (v < static_cast<Wide>(std::numeric_limits<T>::min()) ||
         v > static_cast<Wide>(std::numeric_limits<T>::max())) {
       return Error(absl::StatusCode::kOutOfRange, "value out of range");
@@ -126,13 +126,13 @@ absl::StatusOr<size_t> Row::IndexOf(std::string_view name) const {
 
 #define CH_ROW_CONVERSION(Type, Name, Body)                      \
   absl::StatusOr<Type> Row::Name(size_t column) const {          \
-    CH_RETURN_IF_ERROR(At(column).status());                     \
+    RETURN_IF_ERROR(At(column).status());                     \
     Conversion c(*block_, column, row_);                         \
     if (c.IsNull()) return c.NullError();                        \
     Body                                                         \
   }                                                              \
   absl::StatusOr<Type> Row::Name(std::string_view column) const { \
-    CH_ASSIGN_OR_RETURN(size_t index, IndexOf(column));          \
+    ASSIGN_OR_RETURN(size_t index, IndexOf(column));          \
     return Name(index);                                          \
   }
 
@@ -145,12 +145,12 @@ CH_ROW_CONVERSION(int64_t, Time, { return c.Time(); })
 #undef CH_ROW_CONVERSION
 
 absl::StatusOr<bool> Row::IsNull(size_t column) const {
-  CH_ASSIGN_OR_RETURN(const Column* col, At(column));
+  ASSIGN_OR_RETURN(const Column* col, At(column));
   return std::holds_alternative<NullCell>(col->Get(row_));
 }
 
 absl::StatusOr<bool> Row::IsNull(std::string_view column) const {
-  CH_ASSIGN_OR_RETURN(size_t index, IndexOf(column));
+  ASSIGN_OR_RETURN(size_t index, IndexOf(column));
   return IsNull(index);
 }
 

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "db/clickhouse/statusMacros.h"
+#include "base/statusMacros.h"
 #include "db/clickhouse/text.h"
 #include "logging/logging.h"
 
@@ -64,16 +64,16 @@ absl::StatusOr<bool> ParseBool(std::string_view name, std::string_view input) {
 
 absl::Status ApplyOption(std::string_view name, std::string_view value, ConnectionOptions& options) {
   if (name == "read_timeout") {
-    CH_ASSIGN_OR_RETURN(options.read_timeout, ParseSeconds(name, value));
+    ASSIGN_OR_RETURN(options.read_timeout, ParseSeconds(name, value));
   } else if (name == "write_timeout") {
-    CH_ASSIGN_OR_RETURN(options.write_timeout, ParseSeconds(name, value));
+    ASSIGN_OR_RETURN(options.write_timeout, ParseSeconds(name, value));
   } else if (name == "dial_timeout") {
-    CH_ASSIGN_OR_RETURN(options.dial_timeout, ParseSeconds(name, value));
+    ASSIGN_OR_RETURN(options.dial_timeout, ParseSeconds(name, value));
   } else if (name == "debug") {
-    CH_ASSIGN_OR_RETURN(options.debug, ParseBool(name, value));
+    ASSIGN_OR_RETURN(options.debug, ParseBool(name, value));
   } else if (name == "alt_hosts") {
     for (std::string_view host : text::Split(value, ',')) {
-      CH_ASSIGN_OR_RETURN(Endpoint e, ParseEndpoint(host));
+      ASSIGN_OR_RETURN(Endpoint e, ParseEndpoint(host));
       options.endpoints.push_back(std::move(e));
     }
   } else if (name == "username" || name == "password" || name == "database") {
@@ -99,12 +99,12 @@ absl::StatusOr<ConnectionOptions> ParseConnectionString(std::string_view input) 
   if (!address.empty() && address.back() == '/') address.remove_suffix(1);
 
   ConnectionOptions options;
-  CH_ASSIGN_OR_RETURN(Endpoint main, ParseEndpoint(address));
+  ASSIGN_OR_RETURN(Endpoint main, ParseEndpoint(address));
   options.endpoints.push_back(std::move(main));
   for (std::string_view pair : text::Split(query, '&')) {
     size_t eq = pair.find('=');
     std::string_view value = eq == std::string_view::npos ? std::string_view() : pair.substr(eq + 1);
-    CH_RETURN_IF_ERROR(ApplyOption(pair.substr(0, eq), value, options));
+    RETURN_IF_ERROR(ApplyOption(pair.substr(0, eq), value, options));
   }
   return options;
 }

@@ -1,13 +1,13 @@
 // The operator's switches: off by default, from the file, and from their variables first.
 #include <cstdlib>
 
-#include "configuration/app/operability.h"
+#include "app/operability.h"
 #include "configuration/applicationConfiguration.h"
 #include "configure/configurator.h"
 #include "gtest/gtest.h"
 #include "logging/logging.h"
 
-namespace configuration {
+namespace app {
 namespace {
 
 const char* const kVariables[] = {"HTTPGatewayEnabled", "DashboardEnabled", "GrpcHealthEnabled", "GracefulStopSeconds",
@@ -20,8 +20,8 @@ OperabilitySettings Read(const std::string& hocon) {
     EXPECT_TRUE(parsed.ok()) << parsed.status();
     if (parsed.ok()) doc.emplace(*std::move(parsed));
   }
-  ApplicationConfiguration app;
-  configure::ConfiguringByHandWithoutConfiguringFunctions(Describe(app), doc ? &*doc : nullptr, kApplicationPrefix);
+  configuration::ApplicationConfiguration app;
+  configure::ConfiguringByHandWithoutConfiguringFunctions(Describe(app), doc ? &*doc : nullptr, configuration::kApplicationPrefix);
   return OperabilitySettings::From(app);
 }
 
@@ -104,4 +104,4 @@ TEST(OperabilitySettings, AnswerSharingOffByDefaultFileThenEnvironment) {
 }
 
 }  // namespace
-}  // namespace configuration
+}  // namespace app

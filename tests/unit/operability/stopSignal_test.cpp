@@ -1,5 +1,5 @@
 // SIGTERM and SIGINT reach a waiting thread, once; the default action is back afterwards.
-#include "configuration/app/stopSignal.h"
+#include "app/stopSignal.h"
 
 #include <signal.h>
 
@@ -7,7 +7,7 @@
 
 #include "gtest/gtest.h"
 
-namespace configuration {
+namespace app {
 namespace {
 
 bool DefaultAction(int signal) {
@@ -42,4 +42,4 @@ TEST(StopSignal, CancelEndsTheWaitWithoutASignal) {
 }
 
 }  // namespace
-}  // namespace configuration
+}  // namespace app

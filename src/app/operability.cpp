@@ -1,16 +1,16 @@
-#include "configuration/app/operability.h"
+#include "app/operability.h"
 
 #include <optional>
 
-#include "configuration/app/gracefulStop.h"
-#include "configuration/app/stopSignal.h"
+#include "app/gracefulStop.h"
+#include "app/stopSignal.h"
 #include "logging/logging.h"
 #include "metrics/processMetrics.h"
 #include "protocol/grpc/server.h"
 #include "protocol/http/gateway.h"
 #include "protocol/http/httpServer.h"
 
-namespace configuration {
+namespace app {
 namespace {
 
 // Readiness asks for a ping answer within this time: well above a healthy round trip, well
@@ -24,7 +24,7 @@ metrics::DatabaseMetrics::ConnectionCounts CountsOf(const std::shared_ptr<Pool>&
 
 }  // namespace
 
-OperabilitySettings OperabilitySettings::From(const ApplicationConfiguration& conf) {
+OperabilitySettings OperabilitySettings::From(const configuration::ApplicationConfiguration& conf) {
   return {conf.HTTPGatewayEnabled, conf.HTTPPort, conf.HTTPGatewayEnabled && conf.DashboardEnabled,
           conf.GrpcHealthEnabled, conf.GracefulStopSeconds,
           {conf.ShareIdenticalCalls, conf.AnswerCacheSeconds, conf.LiveAnswerCacheSeconds, conf.AnswerCacheMegabytes}};
@@ -108,4 +108,4 @@ absl::Status Operability::Serve(std::shared_ptr<const server::Server> server, in
   return absl::CancelledError(StopMessage(stoppedBy));
 }
 
-}  // namespace configuration
+}  // namespace app

@@ -9,19 +9,19 @@
 #include <string>
 
 #include "absl/status/statusor.h"
-#include "configuration/app/operability.h"
+#include "app/operability.h"
 #include "configuration/applicationConfiguration.h"
 #include "db/clickhouse/pool.h"
 #include "db/mysql/pool.h"
 #include "server/zarvelService.h"
 
-namespace configuration {
+namespace app {
 
 class Application {
  public:
   // Start-up up to serving, in this order: configuration, logging, ClickHouse, MySQL, Server.
   // An error means start-up must stop; its text is what the operator should see.
-  absl::StatusOr<ApplicationConfiguration> InitApp(const std::string& configFilePath,
+  absl::StatusOr<configuration::ApplicationConfiguration> InitApp(const std::string& configFilePath,
                                                    const std::string& version);
 
   // Serves until serving fails; returns that error.
@@ -37,10 +37,10 @@ class Application {
   std::string Version;
 
  private:
-  absl::Status connectToClickHouse(const ApplicationConfiguration& conf);
-  absl::Status connectToMySQL(const ApplicationConfiguration& conf);
+  absl::Status connectToClickHouse(const configuration::ApplicationConfiguration& conf);
+  absl::Status connectToMySQL(const configuration::ApplicationConfiguration& conf);
   // Sets the admission limits the configuration asks for on the pools and HeavyCalls.
-  void limitConcurrency(const ApplicationConfiguration& conf);
+  void limitConcurrency(const configuration::ApplicationConfiguration& conf);
 
   const std::chrono::system_clock::time_point started_ = std::chrono::system_clock::now();
   // The operator's extras; none unless a switch is on.
@@ -48,6 +48,6 @@ class Application {
 };
 
 // Chooses the log outputs from the environment and the GELF switch, and configures logging.
-absl::Status configureLogging(const ApplicationConfiguration& conf, const LoggerConfiguration& loggerConfig);
+absl::Status configureLogging(const configuration::ApplicationConfiguration& conf, const configuration::LoggerConfiguration& loggerConfig);
 
-}  // namespace configuration
+}  // namespace app

@@ -14,11 +14,11 @@
 #include <string>
 #include <thread>
 
-#include "configuration/app/stopSignal.h"
+#include "app/stopSignal.h"
 #include "protocol/grpc/server.h"
 #include "protocol/http/httpServer.h"
 
-namespace configuration {
+namespace app {
 
 class GracefulStop {
  public:
@@ -51,4 +51,4 @@ class GracefulStop {
 // The message logged when serving ends: "serving ended", with the signal when one stopped it.
 std::string StopMessage(const std::optional<std::string>& signal);
 
-}  // namespace configuration
+}  // namespace app

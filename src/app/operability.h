@@ -21,7 +21,7 @@
 #include "metrics/registry.h"
 #include "server/zarvelService.h"
 
-namespace configuration {
+namespace app {
 
 struct OperabilitySettings {
   bool http = false;
@@ -31,7 +31,7 @@ struct OperabilitySettings {
   int32_t gracefulStopSeconds = 0;
   answers::Settings answers;  // one answer for identical calls of both faces
 
-  static OperabilitySettings From(const ApplicationConfiguration& conf);
+  static OperabilitySettings From(const configuration::ApplicationConfiguration& conf);
   bool AnyOn() const { return http || grpcHealth || gracefulStopSeconds > 0 || answers.AnyOn(); }
 };
 
@@ -59,4 +59,4 @@ class Operability {
   std::shared_ptr<answers::Answers> answers_;
 };
 
-}  // namespace configuration
+}  // namespace app

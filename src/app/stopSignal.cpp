@@ -1,4 +1,4 @@
-#include "configuration/app/stopSignal.h"
+#include "app/stopSignal.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -10,7 +10,7 @@
 
 #include "absl/strings/str_cat.h"
 
-namespace configuration {
+namespace app {
 namespace {
 
 constexpr int kSignals[] = {SIGTERM, SIGINT};
@@ -69,4 +69,4 @@ void StopSignal::Cancel() {
   [[maybe_unused]] ssize_t written = ::write(writeFd_, &none, 1);
 }
 
-}  // namespace configuration
+}  // namespace app

@@ -1,4 +1,4 @@
-#include "configuration/app/app.h"
+#include "app/app.h"
 
 #include "absl/strings/str_cat.h"
 #include "configure/configurator.h"
@@ -9,15 +9,15 @@
 #include "logging/logging.h"
 #include "protocol/grpc/server.h"
 
-namespace configuration {
+namespace app {
 
-absl::StatusOr<ApplicationConfiguration> Application::InitApp(const std::string& configFilePath,
+absl::StatusOr<configuration::ApplicationConfiguration> Application::InitApp(const std::string& configFilePath,
                                                               const std::string& version) {
   // The connector's global state must be set up before any serving thread exists.
   if (absl::Status library = db::mysql::InitLibrary(); !library.ok()) return library;
 
-  EnvironmentApplicationConfiguration envApp;
-  EnvironmentLoggerConfiguration envLog;
+  configuration::EnvironmentApplicationConfiguration envApp;
+  configuration::EnvironmentLoggerConfiguration envLog;
   configure::ConfiguringByHandWithoutConfiguringFunctions(Describe(envApp), nullptr, "");
   configure::ConfiguringByHandWithoutConfiguringFunctions(Describe(envLog), nullptr, "");
 
@@ -30,12 +30,12 @@ absl::StatusOr<ApplicationConfiguration> Application::InitApp(const std::string&
   }
   const configure::HoconDocument* file = document ? &*document : nullptr;
 
-  ApplicationConfiguration appConf;
-  LoggerConfiguration logConf;
-  configure::ConfiguringByHandWithoutConfiguringFunctions(Describe(appConf), file, kApplicationPrefix);
-  configure::ConfiguringByHandWithoutConfiguringFunctions(Describe(logConf), file, kLoggerPrefix);
-  mergeAppConfig(appConf, envApp);
-  mergeLoggerConfig(logConf, envLog);
+  configuration::ApplicationConfiguration appConf;
+  configuration::LoggerConfiguration logConf;
+  configure::ConfiguringByHandWithoutConfiguringFunctions(Describe(appConf), file, configuration::kApplicationPrefix);
+  configure::ConfiguringByHandWithoutConfiguringFunctions(Describe(logConf), file, configuration::kLoggerPrefix);
+  configuration::mergeAppConfig(appConf, envApp);
+  configuration::mergeLoggerConfig(logConf, envLog);
 
   if (absl::Status logging = configureLogging(appConf, logConf); !logging.ok()) return logging;
   logging::Debug(absl::StrCat("Application configuration: ", DescribeMasked(appConf)));
@@ -70,7 +70,7 @@ absl::Status Application::Run() {
   return protocol::grpc::RunServer(Server, GRPCPort);
 }
 
-absl::Status Application::connectToClickHouse(const ApplicationConfiguration& conf) {
+absl::Status Application::connectToClickHouse(const configuration::ApplicationConfiguration& conf) {
   dao::SettingsDao settings{"clickhouse", conf.ClickHouseConfig.ConnectionString, conf.ClickHouseConfig.DBName,
                             conf.ClickHouseConfig.Login, conf.ClickHouseConfig.Password};
   absl::StatusOr<std::shared_ptr<db::clickhouse::Pool>> pool = settings.ConnectToCH();
@@ -86,7 +86,7 @@ absl::Status Application::connectToClickHouse(const ApplicationConfiguration& co
   return absl::OkStatus();
 }
 
-absl::Status Application::connectToMySQL(const ApplicationConfiguration& conf) {
+absl::Status Application::connectToMySQL(const configuration::ApplicationConfiguration& conf) {
   dao::SettingsDao settings{"mysql", conf.MySQLConfig.ConnectionString, conf.MySQLConfig.DBName,
                             conf.MySQLConfig.Login, conf.MySQLConfig.Password, conf.MySQLReadTimeoutSeconds};
   absl::StatusOr<std::shared_ptr<db::mysql::Pool>> pool = settings.ConnectToMySQL();
@@ -102,7 +102,7 @@ absl::Status Application::connectToMySQL(const ApplicationConfiguration& conf) {
   return absl::OkStatus();
 }
 
-void Application::limitConcurrency(const ApplicationConfiguration& conf) {
+void Application::limitConcurrency(const configuration::ApplicationConfiguration& conf) {
   if (conf.MaxConcurrentQueries > 0) {
     ClickHouseDB->SetAdmission(std::make_shared<db::Admission>(conf.MaxConcurrentQueries));
     logging::Info("ClickHouse queries wait their turn beyond a limit", {{"MaxConcurrentQueries", conf.MaxConcurrentQueries}});
@@ -118,7 +118,7 @@ void Application::limitConcurrency(const ApplicationConfiguration& conf) {
   }
 }
 
-absl::Status configureLogging(const ApplicationConfiguration& conf, const LoggerConfiguration& loggerConfig) {
+absl::Status configureLogging(const configuration::ApplicationConfiguration& conf, const configuration::LoggerConfiguration& loggerConfig) {
   logging::Configuration logConf;
   logConf.LogLevel = loggerConfig.LogLevel;
   logConf.FileLog = loggerConfig.FileLog;
@@ -131,4 +131,4 @@ absl::Status configureLogging(const ApplicationConfiguration& conf, const Logger
   return logging::ConfigureLogging(logging::OutputsFor(conf.Environment, conf.GelfEnabled), logConf);
 }
 
-}  // namespace configuration
+}  // namespace app

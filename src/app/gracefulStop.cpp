@@ -1,4 +1,4 @@
-#include "configuration/app/gracefulStop.h"
+#include "app/gracefulStop.h"
 
 #include <signal.h>
 
@@ -7,7 +7,7 @@
 #include "absl/strings/str_cat.h"
 #include "logging/logging.h"
 
-namespace configuration {
+namespace app {
 namespace {
 
 // How long past the grace period a stuck call may hold up the end of the process.
@@ -71,4 +71,4 @@ void GracefulStop::EndProcessAfter(std::chrono::system_clock::time_point deadlin
   std::_Exit(0);
 }
 
-}  // namespace configuration
+}  // namespace app

@@ -8,7 +8,7 @@
 
 #include "absl/status/statusor.h"
 
-namespace configuration {
+namespace app {
 
 class StopSignal {
  public:
@@ -30,4 +30,4 @@ class StopSignal {
   int writeFd_;
 };
 
-}  // namespace configuration
+}  // namespace app
