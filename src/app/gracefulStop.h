@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "absl/base/thread_annotations.h"
 #include "app/stopSignal.h"
 #include "protocol/grpc/server.h"
 #include "protocol/http/httpServer.h"
@@ -42,7 +43,7 @@ class GracefulStop {
   protocol::http::HttpServer* const http_;
   std::mutex mu_;
   std::condition_variable done_;
-  bool finished_ = false;                // guarded by mu_: serving has ended
+  bool finished_ ABSL_GUARDED_BY(mu_) = false;  // serving has ended
   std::optional<std::string> stoppedBy_;  // guarded by mu_
   std::thread lastResort_;  // started by the watcher, under mu_
   std::thread watcher_;     // last: it starts once everything above is built

@@ -1,3 +1,4 @@
+#include "absl/base/thread_annotations.h"
 #include "health/timedProbe.h"
 
 #include <condition_variable>
@@ -12,8 +13,8 @@ namespace health {
 struct TimedProbe::State {
   std::mutex mu;
   std::condition_variable ended;
-  bool running = false;
-  absl::Status last = absl::UnavailableError("not checked yet");
+  bool running ABSL_GUARDED_BY(mu) = false;
+  absl::Status last ABSL_GUARDED_BY(mu) = absl::UnavailableError("not checked yet");
 };
 
 TimedProbe::TimedProbe(std::function<absl::Status()> check)

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "absl/base/thread_annotations.h"
 #include "logging/logging.h"
 #include "logging/plainFormatter.h"
 #include "logging/rotatingFile.h"
@@ -51,12 +52,12 @@ class FileSink : public Sink {
   std::mutex mu_;
   std::condition_variable work_;      // the writer thread waits for lines
   std::condition_variable progress_;  // writers wait for room or for their line to be written
-  std::vector<std::string> pending_;  // guarded by mu_
-  size_t pending_bytes_ = 0;          // guarded by mu_
-  uint64_t handed_over_ = 0;          // guarded by mu_; lines ever handed over
-  uint64_t written_ = 0;              // guarded by mu_; lines ever written or lost
-  bool stopping_ = false;             // guarded by mu_
-  bool writer_idle_ = false;          // guarded by mu_; signalling a busy writer is wasted
+  std::vector<std::string> pending_ ABSL_GUARDED_BY(mu_);
+  size_t pending_bytes_ ABSL_GUARDED_BY(mu_) = 0;
+  uint64_t handed_over_ ABSL_GUARDED_BY(mu_) = 0;  // lines ever handed over
+  uint64_t written_ ABSL_GUARDED_BY(mu_) = 0;      // lines ever written or lost
+  bool stopping_ ABSL_GUARDED_BY(mu_) = false;
+  bool writer_idle_ ABSL_GUARDED_BY(mu_) = false;  // signalling a busy writer is wasted
   bool failing_ = false;              // used by the writer thread only
   std::thread thread_;
 };

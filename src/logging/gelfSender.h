@@ -17,6 +17,7 @@
 #include <string_view>
 #include <thread>
 
+#include "absl/base/thread_annotations.h"
 #include "absl/status/statusor.h"
 #include "logging/logging.h"
 
@@ -57,10 +58,10 @@ class GelfSender : public Sink {
   std::condition_variable not_empty_;
   std::condition_variable not_full_;
   std::condition_variable progress_;
-  std::deque<Record> queue_;  // guarded by mu_
-  uint64_t queued_ = 0;       // guarded by mu_; records ever queued
-  uint64_t finished_ = 0;     // guarded by mu_; records ever sent or given up
-  bool stopping_ = false;     // guarded by mu_
+  std::deque<Record> queue_ ABSL_GUARDED_BY(mu_);
+  uint64_t queued_ ABSL_GUARDED_BY(mu_) = 0;    // records ever queued
+  uint64_t finished_ ABSL_GUARDED_BY(mu_) = 0;  // records ever sent or given up
+  bool stopping_ ABSL_GUARDED_BY(mu_) = false;
   std::thread thread_;
 };
 

@@ -1,3 +1,4 @@
+#include "absl/base/thread_annotations.h"
 #include "logging/logging.h"
 
 #include <atomic>
@@ -18,7 +19,7 @@ struct LoggerState {
   std::atomic<bool> report_caller{false};
   std::mutex mu;
   // Copied out under the lock, so a writer never holds it while formatting or writing.
-  std::shared_ptr<const Outputs> outputs;
+  std::shared_ptr<const Outputs> outputs ABSL_GUARDED_BY(mu);
 };
 
 LoggerState& State() {

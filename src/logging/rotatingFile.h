@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "absl/base/thread_annotations.h"
 #include "absl/status/status.h"
 
 namespace logging {
@@ -84,18 +85,18 @@ class RotatingFile {
   const std::string stem_;  // file name without extension
   const std::string ext_;   // extension with its dot, or empty
 
-  std::mutex mu_;  // guards the descriptor and the size
-  int fd_ = -1;
-  int64_t size_ = 0;
+  std::mutex mu_;
+  int fd_ ABSL_GUARDED_BY(mu_) = -1;
+  int64_t size_ ABSL_GUARDED_BY(mu_) = 0;
   // Size past which the next write rotates: max_bytes_, raised by another max_bytes_ after a
   // failed rotation so that a folder refusing renames is not retried on every record.
-  int64_t limit_ = 0;
+  int64_t limit_ ABSL_GUARDED_BY(mu_) = 0;
 
   std::mutex maintenance_mu_;
   std::condition_variable maintenance_cv_;
-  uint64_t maintenance_requested_ = 0;  // guarded by maintenance_mu_
-  uint64_t maintenance_done_ = 0;       // guarded by maintenance_mu_
-  bool stopping_ = false;               // guarded by maintenance_mu_
+  uint64_t maintenance_requested_ ABSL_GUARDED_BY(maintenance_mu_) = 0;
+  uint64_t maintenance_done_ ABSL_GUARDED_BY(maintenance_mu_) = 0;
+  bool stopping_ ABSL_GUARDED_BY(maintenance_mu_) = false;
   std::thread maintenance_thread_;      // started at the first rotation
 };
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "absl/base/thread_annotations.h"
 #include "logging/logging.h"
 
 namespace logging {
@@ -32,8 +33,8 @@ class TextSink : public Sink {
   void Write(const Record& record) override;
 
  private:
-  FILE* stream_;
   std::mutex mu_;
+  FILE* const stream_ ABSL_PT_GUARDED_BY(mu_);  // one record's line at a time
 };
 
 }  // namespace logging

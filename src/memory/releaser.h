@@ -10,6 +10,8 @@
 #include <mutex>
 #include <thread>
 
+#include "absl/base/thread_annotations.h"
+
 namespace memory {
 
 class Releaser {
@@ -29,7 +31,7 @@ class Releaser {
   const std::function<void()> release_;
   std::mutex mu_;
   std::condition_variable wake_;
-  bool stopping_ = false;  // guarded by mu_
+  bool stopping_ ABSL_GUARDED_BY(mu_) = false;
   std::thread thread_;
 };
 

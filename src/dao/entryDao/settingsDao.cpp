@@ -15,11 +15,11 @@ absl::StatusOr<std::shared_ptr<db::clickhouse::Pool>> SettingsDao::ConnectToCH()
 
 absl::StatusOr<std::shared_ptr<db::mysql::Pool>> SettingsDao::ConnectToMySQL() const {
   db::mysql::Settings settings;
-  settings.ConnectionString = Server;
-  settings.User = Username;
-  settings.Password = Password;
-  settings.Database = Database;
-  if (ReadTimeoutSeconds > 0) settings.ReadTimeout = std::chrono::seconds(ReadTimeoutSeconds);
+  settings.connection_string = Server;
+  settings.user = Username;
+  settings.password = Password;
+  settings.database = Database;
+  if (ReadTimeoutSeconds > 0) settings.read_timeout = std::chrono::seconds(ReadTimeoutSeconds);
   return db::mysql::Pool::Open(settings);
 }
 

@@ -75,7 +75,7 @@ std::chrono::milliseconds Connection::Bound(std::chrono::milliseconds usual) con
 
 absl::Status Connection::Fail(absl::Status status) {
   broken_ = true;
-  failed_before_response_ = received_ == 0 && IsPeerGone(status);
+  lost_before_answer_ = received_ == 0 && IsPeerGone(status);
   in_.Reset();
   return status;
 }
@@ -83,7 +83,7 @@ absl::Status Connection::Fail(absl::Status status) {
 absl::Status Connection::Send(const std::string& bytes) {
   if (broken_) return absl::FailedPreconditionError("clickhouse connection is broken");
   received_ = 0;
-  failed_before_response_ = false;
+  lost_before_answer_ = false;
   absl::Status s = socket_.WriteAll(bytes, Bound(options_.write_timeout));
   if (!s.ok()) return Fail(std::move(s));
   return absl::OkStatus();

@@ -50,7 +50,7 @@ class Connection {
   bool IdleUsable() const;
   // Whether the last call failed because the server had closed the connection before it
   // answered anything: the request cannot have run, so repeating it elsewhere is safe.
-  bool FailedBeforeResponse() const { return failed_before_response_; }
+  bool LostBeforeAnswer() const { return lost_before_answer_; }
 
   const ServerHello& server() const { return server_; }
   const Endpoint& endpoint() const { return endpoint_; }
@@ -81,7 +81,7 @@ class Connection {
   std::optional<std::chrono::steady_clock::time_point> handshake_deadline_;
   uint64_t received_ = 0;        // bytes received since the current request was sent
   bool broken_ = false;
-  bool failed_before_response_ = false;
+  bool lost_before_answer_ = false;
 };
 
 }  // namespace db::clickhouse

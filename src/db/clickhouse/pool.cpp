@@ -55,23 +55,12 @@ absl::StatusOr<std::shared_ptr<Pool>> Pool::Open(const Settings& settings) {
   auto factory = [settings, hosts]() { return OpenFirstAnswering(settings, *hosts); };
   auto idle_check = [](Connection& conn) { return conn.IdleUsable(); };
   auto pool = ConnectionPool::Create(std::move(factory),
-                                     {.max_idle = settings.max_idle, .idle_check = std::move(idle_check)});
+                                     {.max_idle = settings.max_idle, .idle_check = std::move(idle_check), .database = "ClickHouse"});
   return std::shared_ptr<Pool>(new Pool(std::move(pool)));
 }
 
-template <class Call>
-auto Pool::Run(Call call) -> decltype(call(std::declval<Connection&>())) {
-  ASSIGN_OR_RETURN(ConnectionPool::Handle handle, pool_->Acquire());
-  auto result = call(*handle);
-  if (result.ok() || !handle.reused() || !handle->FailedBeforeResponse()) return result;
-  // The server closed this idle connection (a restart, say) before the call reached it.
-  handle.Discard();
-  ASSIGN_OR_RETURN(ConnectionPool::Handle fresh, pool_->AcquireFresh());
-  return call(*fresh);
-}
-
 absl::Status Pool::Ping() {
-  absl::StatusOr<bool> pinged = Run([](Connection& conn) -> absl::StatusOr<bool> {
+  absl::StatusOr<bool> pinged = pool_->Run([](Connection& conn) -> absl::StatusOr<bool> {
     RETURN_IF_ERROR(conn.Ping());
     return true;
   });
@@ -86,7 +75,7 @@ absl::StatusOr<T> Pool::SendQuery(std::string_view sql, const BoundValues& value
   // Held until the whole result has been read or handed over, released on every way out.
   ASSIGN_OR_RETURN(Admission::Slot turn, WaitTurn(admission_.get()));
   return ObserveQuery(observer_.get(),
-                      [&] { return Run([&](Connection& conn) { return send(conn, bound); }); });
+                      [&] { return pool_->Run([&](Connection& conn) { return send(conn, bound); }); });
 }
 
 absl::StatusOr<Result> Pool::Query(std::string_view sql, const BoundValues& values) {

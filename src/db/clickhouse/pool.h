@@ -62,10 +62,8 @@ class Pool {
   using ConnectionPool = db::Pool<Connection>;
   Pool(std::shared_ptr<ConnectionPool> pool) : pool_(std::move(pool)) {}
 
-  template <class Call>
-  auto Run(Call call) -> decltype(call(std::declval<Connection&>()));
   // The steps every query takes: still wanted, bound, its turn, then `send(connection, bound
-  // text)` on a connection (Run), observed.
+  // text)` on a connection (db::Pool::Run), observed.
   template <class T, class Send>
   absl::StatusOr<T> SendQuery(std::string_view sql, const BoundValues& values, const Send& send);
 

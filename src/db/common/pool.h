@@ -5,8 +5,15 @@
 // kept. A checkout never waits for another call: when no idle connection is usable, a new one
 // is opened. The pool keeps count of the connections it has open, idle and in use alike.
 //
+// Run is the one policy both clients follow after a fault: a call whose pooled connection turns
+// out to have been lost before the server answered anything (the server restarted while it sat
+// idle, say) is logged and repeated once on a new connection. Every query this service sends is
+// a read, so repeating one is safe.
+//
 // Conn requirements:
-//   bool Broken() const;   // true after any fault that leaves the connection unusable
+//   bool Broken() const;            // true after any fault that leaves the connection unusable
+//   bool LostBeforeAnswer() const;  // true when the last call failed because the connection
+//                                   // was gone before the server answered any of it
 //
 // Pool is thread-safe. A Handle belongs to one thread at a time and must not outlive its Pool.
 #pragma once
@@ -17,10 +24,14 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <utility>
 
 #include "absl/base/thread_annotations.h"
 #include "absl/status/statusor.h"
+#include "absl/strings/str_cat.h"
+#include "db/common/statusOf.h"
+#include "logging/logging.h"
 
 namespace db {
 
@@ -36,6 +47,8 @@ class Pool : public std::enable_shared_from_this<Pool<Conn>> {
   struct Options {
     size_t max_idle = 2;
     IdleCheck idle_check;
+    // Names the database in the pool's log records ("MySQL", "ClickHouse").
+    std::string database;
   };
 
   // Returns the connection to its pool when it goes away, unless it is broken or discarded.
@@ -108,6 +121,24 @@ class Pool : public std::enable_shared_from_this<Pool<Conn>> {
     if (!conn.ok()) return conn.status();
     open_.fetch_add(1);
     return Handle(this->shared_from_this(), std::move(*conn), false);
+  }
+
+  // `call(Conn&)` on a connection from Acquire, returning a Status or a StatusOr. When it fails
+  // on a connection that sat idle and was lost before the server answered, the connection is
+  // closed, the fault logged, and `call` runs once more on a fresh one. A connection opened for
+  // this call failing the same way means the server is really unreachable: no repeat.
+  template <class Call>
+  auto Run(const Call& call) -> decltype(call(std::declval<Conn&>())) {
+    absl::StatusOr<Handle> handle = Acquire();
+    if (!handle.ok()) return handle.status();
+    auto result = call(**handle);
+    if (StatusOf(result).ok() || !handle->reused() || !(*handle)->LostBeforeAnswer()) return result;
+    logging::Warning(absl::StrCat(options_.database, " connection was dropped while idle; repeating on a new one"),
+                     {{"err", StatusOf(result)}});
+    handle->Discard();
+    absl::StatusOr<Handle> fresh = AcquireFresh();
+    if (!fresh.ok()) return fresh.status();
+    return call(**fresh);
   }
 
   size_t IdleCount() const {

@@ -21,9 +21,9 @@ absl::Status SetOption(MYSQL* mysql, mysql_option option, const void* value) {
 }
 
 absl::Status SetOptions(MYSQL* mysql, const Endpoint& endpoint, const Settings& settings) {
-  const unsigned connect_timeout = static_cast<unsigned>(settings.ConnectTimeout.count());
-  const unsigned read_timeout = static_cast<unsigned>(settings.ReadTimeout.count());
-  const unsigned write_timeout = static_cast<unsigned>(settings.WriteTimeout.count());
+  const unsigned connect_timeout = static_cast<unsigned>(settings.connect_timeout.count());
+  const unsigned read_timeout = static_cast<unsigned>(settings.read_timeout.count());
+  const unsigned write_timeout = static_cast<unsigned>(settings.write_timeout.count());
   // The connector reaches "localhost" through its default Unix socket unless told otherwise,
   // which would ignore the configured port and could reach a different server.
   const unsigned protocol =
@@ -55,9 +55,9 @@ absl::StatusOr<std::unique_ptr<Connection>> Connection::Open(const Endpoint& end
     return options;
   }
   const bool tcp = endpoint.kind == Endpoint::Kind::kTcp;
-  const char* database = settings.Database.empty() ? nullptr : settings.Database.c_str();
+  const char* database = settings.database.empty() ? nullptr : settings.database.c_str();
   if (mysql_real_connect(mysql.get(), tcp ? endpoint.host.c_str() : nullptr,
-                         settings.User.c_str(), settings.Password.c_str(), database,
+                         settings.user.c_str(), settings.password.c_str(), database,
                          tcp ? endpoint.port : 0, tcp ? nullptr : endpoint.socket_path.c_str(),
                          0) == nullptr) {
     return MySqlError(mysql_errno(mysql.get()), mysql_error(mysql.get()));
@@ -68,7 +68,7 @@ absl::StatusOr<std::unique_ptr<Connection>> Connection::Open(const Endpoint& end
 
 template <class Result, class Fetch>
 Result Connection::Run(std::string_view sql, const BoundValues& values, const Fetch& fetch) {
-  lost_before_run_ = false;
+  lost_before_answer_ = false;
   auto cached = std::find_if(statements_.begin(), statements_.end(),
                              [sql](const auto& entry) { return entry.first == sql; });
   // A cached statement's execute is the call's first exchange with the server.
@@ -103,7 +103,7 @@ absl::Status Connection::QueryEach(std::string_view sql, const BoundValues& valu
 }
 
 absl::Status Connection::Ping() {
-  lost_before_run_ = false;
+  lost_before_answer_ = false;
   if (mysql_ping(mysql_.get()) != 0) {
     return Fail(MySqlError(mysql_errno(mysql_.get()), mysql_error(mysql_.get())), true);
   }
@@ -116,7 +116,7 @@ absl::Status Connection::Fail(absl::Status error, bool first_exchange) {
   // anything was sent: the session is untouched.
   if (code && EndsConnection(*code)) {
     broken_ = true;
-    lost_before_run_ = first_exchange && IsConnectionLost(*code);
+    lost_before_answer_ = first_exchange && IsConnectionLost(*code);
   }
   return error;
 }

@@ -58,7 +58,7 @@ class Connection {
   // True when the last call failed because the server had already dropped this connection
   // before the call's first exchange: nothing of that call ran on the server, so it may be
   // repeated on another connection.
-  bool LostBeforeRun() const { return lost_before_run_; }
+  bool LostBeforeAnswer() const { return lost_before_answer_; }
 
  private:
   Connection(ConnectionHandle mysql, std::string server_version)
@@ -74,7 +74,7 @@ class Connection {
   // Most recently used first. Declared after mysql_, so the statements close before it.
   std::vector<std::pair<std::string, Statement>> statements_;
   bool broken_ = false;
-  bool lost_before_run_ = false;
+  bool lost_before_answer_ = false;
 };
 
 }  // namespace db::mysql

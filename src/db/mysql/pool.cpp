@@ -5,7 +5,6 @@
 
 #include "db/common/callScope.h"
 #include "db/common/pool.h"
-#include "db/common/statusOf.h"
 #include "db/mysql/connection.h"
 #include "db/mysql/serverVersion.h"
 #include "logging/logging.h"
@@ -30,7 +29,7 @@ struct Pool::ServerFeatures {
 };
 
 absl::StatusOr<std::shared_ptr<Pool>> Pool::Open(const Settings& settings) {
-  absl::StatusOr<Endpoint> endpoint = ParseConnectionString(settings.ConnectionString);
+  absl::StatusOr<Endpoint> endpoint = ParseConnectionString(settings.connection_string);
   if (!endpoint.ok()) return endpoint.status();
   auto features = std::make_shared<ServerFeatures>();
   auto connect = [endpoint = *endpoint, settings, features]() {
@@ -39,9 +38,10 @@ absl::StatusOr<std::shared_ptr<Pool>> Pool::Open(const Settings& settings) {
     return connection;
   };
   Connections::Options options;
-  options.max_idle = settings.MaxIdleConnections;
+  options.max_idle = settings.max_idle;
+  options.database = "MySQL";
   return std::shared_ptr<Pool>(
-      new Pool(Connections::Create(connect, options), std::move(features), settings.AssumeNoJsonTable));
+      new Pool(Connections::Create(connect, options), std::move(features), settings.assume_no_json_table));
 }
 
 Pool::Pool(std::shared_ptr<Connections> connections, std::shared_ptr<ServerFeatures> features,
@@ -50,24 +50,8 @@ Pool::Pool(std::shared_ptr<Connections> connections, std::shared_ptr<ServerFeatu
       features_(std::move(features)),
       assume_no_json_table_(assume_no_json_table) {}
 
-template <class Result, class Call>
-Result Pool::Run(const Call& call) {
-  absl::StatusOr<Connections::Handle> handle = connections_->Acquire();
-  if (!handle.ok()) return handle.status();
-  Result result = call(**handle);
-  // Only a connection that sat idle can have died unnoticed; one opened for this call failing
-  // the same way means the server is really unreachable, and repeating would not help.
-  if (StatusOf(result).ok() || !handle->reused() || !(*handle)->LostBeforeRun()) return result;
-  logging::Warning("MySQL connection was dropped while idle; repeating on a new one",
-                   {{"err", StatusOf(result)}});
-  handle->Discard();
-  absl::StatusOr<Connections::Handle> fresh = connections_->AcquireFresh();
-  if (!fresh.ok()) return fresh.status();
-  return call(**fresh);
-}
-
 absl::Status Pool::Ping() {
-  return Run<absl::Status>([](Connection& connection) { return connection.Ping(); });
+  return connections_->Run([](Connection& connection) { return connection.Ping(); });
 }
 
 absl::StatusOr<std::vector<Row>> Pool::Query(std::string_view sql, const BoundValues& values) {
@@ -88,7 +72,7 @@ absl::Status Pool::QueryEach(std::string_view sql, const BoundValues& values, Ro
   if (!turn.ok()) return turn.status();
   // A repeat on a fresh connection happens only when nothing ran, so no row reached `onRow` twice.
   return ObserveQuery(observer_.get(), [&] {
-    return Run<absl::Status>([&](Connection& connection) { return connection.QueryEach(sql, values, onRow); });
+    return connections_->Run([&](Connection& connection) { return connection.QueryEach(sql, values, onRow); });
   });
 }
 

@@ -2,7 +2,7 @@
 // runs one statement per call with values bound to its "?" placeholders.
 //
 // Thread-safe: any number of threads may call one Pool at once; each call takes a connection
-// of its own. Open connections are unbounded; Settings::MaxIdleConnections idle ones are kept.
+// of its own. Open connections are unbounded; Settings::max_idle idle ones are kept.
 // A broken connection is closed, never reused. When a connection taken from the idle list
 // turns out to have been dropped by the server (restart, KILL, idle time-out) before the
 // call's statement reached it, the call is repeated once on a new connection; every statement
@@ -59,7 +59,7 @@ class Pool {
   // Whether the server runs JSON_TABLE and window functions (serverVersion.h), as the version
   // text of the connection opened last says, so a server replaced by another version is
   // followed from its first new connection on. Opens a connection when none has been opened
-  // yet. False when none can be opened, and always with Settings::AssumeNoJsonTable.
+  // yet. False when none can be opened, and always with Settings::assume_no_json_table.
   bool SupportsJsonTable();
 
   // Idle connections kept right now.
@@ -78,9 +78,6 @@ class Pool {
   struct ServerFeatures;
   Pool(std::shared_ptr<Connections> connections, std::shared_ptr<ServerFeatures> features,
        bool assume_no_json_table);
-
-  template <class Result, class Call>
-  Result Run(const Call& call);
 
   std::shared_ptr<Connections> connections_;
   const std::shared_ptr<ServerFeatures> features_;  // written by every connection that opens

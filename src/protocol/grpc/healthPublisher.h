@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "absl/base/thread_annotations.h"
 #include "grpcpp/health_check_service_interface.h"
 
 namespace protocol::grpc {
@@ -29,7 +30,7 @@ class HealthPublisher {
   const std::function<bool()> ready_;
   std::mutex mu_;
   std::condition_variable wake_;
-  bool stopping_ = false;
+  bool stopping_ ABSL_GUARDED_BY(mu_) = false;
   std::thread thread_;
 };
 

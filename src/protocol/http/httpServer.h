@@ -15,6 +15,7 @@
 #include <mutex>
 #include <thread>
 
+#include "absl/base/thread_annotations.h"
 #include "absl/status/statusor.h"
 #include "health/readiness.h"
 #include "metrics/registry.h"
@@ -59,7 +60,7 @@ class HttpServer {
   std::thread thread_;
   std::mutex mu_;
   std::condition_variable ended_;
-  bool idle_ = false;  // guarded by mu_: the serving thread has answered everything and ended
+  bool idle_ ABSL_GUARDED_BY(mu_) = false;  // the serving thread has answered everything and ended
 };
 
 }  // namespace protocol::http

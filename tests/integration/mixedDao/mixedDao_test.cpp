@@ -558,7 +558,7 @@ TEST_F(MixedDaoTest, EveryFormAnswersTheSame) {
 // A MySQL pool whose server is gone: any registration query fails.
 std::shared_ptr<db::mysql::Pool> DeadMySql() {
   db::mysql::Settings settings;
-  settings.ConnectionString = absl::StrCat("tcp(127.0.0.1:", testsupport::FreeLoopbackPort(), ")");
+  settings.connection_string = absl::StrCat("tcp(127.0.0.1:", testsupport::FreeLoopbackPort(), ")");
   auto pool = db::mysql::Pool::Open(settings);
   EXPECT_TRUE(pool.ok()) << pool.status();
   return pool.ok() ? *pool : nullptr;

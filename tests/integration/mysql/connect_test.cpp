@@ -21,8 +21,8 @@ absl::StatusOr<Row> AskOnce(const Settings& settings, const std::string& sql) {
 
 TEST(MySqlConnect, PasswordWithDelimiterCharactersLogsIn) {
   Settings settings = LocalSettings("radius");
-  settings.User = "zarvel_pw";
-  settings.Password = "p&s@w:o/r?d";
+  settings.user = "zarvel_pw";
+  settings.password = "p&s@w:o/r?d";
   absl::StatusOr<Row> row = AskOnce(settings, "select current_user(), database()");
   ASSERT_TRUE(row.ok()) << row.status();
   EXPECT_EQ(row->Text(0)->value_or("").rfind("zarvel_pw@", 0), 0u);
@@ -32,7 +32,7 @@ TEST(MySqlConnect, PasswordWithDelimiterCharactersLogsIn) {
 TEST(MySqlConnect, LocalhostStillMeansTcpOnTheConfiguredPort) {
   // Left alone, the connector would take "localhost" to mean its default Unix socket.
   Settings settings = LocalSettings("");
-  settings.ConnectionString = "tcp(localhost:" + std::to_string(testsupport::MySqlPort()) + ")";
+  settings.connection_string = "tcp(localhost:" + std::to_string(testsupport::MySqlPort()) + ")";
   absl::StatusOr<Row> row = AskOnce(settings, "select @@port");
   ASSERT_TRUE(row.ok()) << row.status();
   EXPECT_EQ(*row->Int64(0), testsupport::MySqlPort());
@@ -45,13 +45,13 @@ TEST(MySqlConnect, BareHostPortAndUnixSocketReachTheSameServer) {
   ASSERT_FALSE(socket_path.empty());
 
   Settings bare = LocalSettings("");
-  bare.ConnectionString = "127.0.0.1:" + std::to_string(testsupport::MySqlPort());
+  bare.connection_string = "127.0.0.1:" + std::to_string(testsupport::MySqlPort());
   absl::StatusOr<Row> over_bare = AskOnce(bare, "select @@port");
   ASSERT_TRUE(over_bare.ok()) << over_bare.status();
   EXPECT_EQ(*over_bare->Int64(0), testsupport::MySqlPort());
 
   Settings unix_socket = LocalSettings("");
-  unix_socket.ConnectionString = "unix(" + socket_path + ")";
+  unix_socket.connection_string = "unix(" + socket_path + ")";
   absl::StatusOr<Row> over_socket = AskOnce(unix_socket, "select @@port, @@socket");
   ASSERT_TRUE(over_socket.ok()) << over_socket.status();
   EXPECT_EQ(*over_socket->Int64(0), testsupport::MySqlPort());

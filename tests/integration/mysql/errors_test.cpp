@@ -116,12 +116,12 @@ TEST_F(MySqlErrors, KilledConnectionOutsideAPoolIsBrokenAndReportsTheLoss) {
   EXPECT_EQ(after.status().code(), absl::StatusCode::kUnknown);
   EXPECT_TRUE(IsConnectionLost(ErrorNumber(after.status()).value_or(0))) << after.status();
   EXPECT_TRUE(victim->Broken());
-  EXPECT_TRUE(victim->LostBeforeRun());
+  EXPECT_TRUE(victim->LostBeforeAnswer());
 }
 
 TEST(MySqlConnectErrors, UnreachableServerFailsEveryCall) {
   Settings settings = LocalSettings("");
-  settings.ConnectionString = "tcp(127.0.0.1:" + std::to_string(testsupport::FreeLoopbackPort()) + ")";
+  settings.connection_string = "tcp(127.0.0.1:" + std::to_string(testsupport::FreeLoopbackPort()) + ")";
   absl::StatusOr<std::shared_ptr<Pool>> pool = Pool::Open(settings);
   ASSERT_TRUE(pool.ok()) << "opening checks settings only: " << pool.status();
   for (int attempt = 0; attempt < 2; ++attempt) {
@@ -135,20 +135,20 @@ TEST(MySqlConnectErrors, UnreachableServerFailsEveryCall) {
 
 TEST(MySqlConnectErrors, WrongPasswordIsRefusedWithoutRevealingIt) {
   Settings settings = LocalSettings("");
-  settings.User = "zarvel_pw";
-  settings.Password = "not-the-p&s@w:o/r?d";
+  settings.user = "zarvel_pw";
+  settings.password = "not-the-p&s@w:o/r?d";
   absl::StatusOr<std::shared_ptr<Pool>> pool = Pool::Open(settings);
   ASSERT_TRUE(pool.ok()) << pool.status();
   absl::Status ping = (*pool)->Ping();
   ASSERT_FALSE(ping.ok());
   const std::string text(ping.message());
   EXPECT_EQ(text.rfind("Access denied for user 'zarvel_pw'", 0), 0u) << text;
-  EXPECT_EQ(text.find(settings.Password), std::string::npos) << text;
+  EXPECT_EQ(text.find(settings.password), std::string::npos) << text;
 }
 
 TEST(MySqlConnectErrors, MalformedAddressIsRejectedAtOpen) {
   Settings settings = LocalSettings("");
-  settings.ConnectionString = "javauser:@tcp(127.0.0.1:3306)/radius";
+  settings.connection_string = "javauser:@tcp(127.0.0.1:3306)/radius";
   absl::StatusOr<std::shared_ptr<Pool>> pool = Pool::Open(settings);
   ASSERT_FALSE(pool.ok());
   EXPECT_EQ(pool.status().code(), absl::StatusCode::kInvalidArgument);

@@ -9,17 +9,17 @@ namespace db::mysql::testing {
 
 Settings LocalSettings(const std::string& database) {
   Settings settings;
-  settings.ConnectionString = "tcp(" + testsupport::DatabaseHost() + ":" +
+  settings.connection_string = "tcp(" + testsupport::DatabaseHost() + ":" +
                               std::to_string(testsupport::MySqlPort()) + ")";
-  settings.User = "javauser";
-  settings.Password = "";
-  settings.Database = database;
+  settings.user = "javauser";
+  settings.password = "";
+  settings.database = database;
   return settings;
 }
 
 std::unique_ptr<Connection> OpenSideConnection(const std::string& database) {
   Settings settings = LocalSettings(database);
-  absl::StatusOr<Endpoint> endpoint = ParseConnectionString(settings.ConnectionString);
+  absl::StatusOr<Endpoint> endpoint = ParseConnectionString(settings.connection_string);
   EXPECT_TRUE(endpoint.ok()) << endpoint.status();
   if (!endpoint.ok()) return nullptr;
   absl::StatusOr<std::unique_ptr<Connection>> connection = Connection::Open(*endpoint, settings);

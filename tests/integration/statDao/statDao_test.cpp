@@ -308,7 +308,7 @@ TEST_F(StatDaoTest, BreakdownGroupsByTheChosenColumn) {
 // A DAO whose database cannot be reached: an operation that answers without error ran no query.
 TEST(StatDaoWithoutServer, SeriesOverAnEmptyRangeRunNoQuery) {
   db::mysql::Settings settings;
-  settings.ConnectionString = absl::StrCat("tcp(127.0.0.1:", testsupport::FreeLoopbackPort(), ")");
+  settings.connection_string = absl::StrCat("tcp(127.0.0.1:", testsupport::FreeLoopbackPort(), ")");
   auto pool = db::mysql::Pool::Open(settings);
   ASSERT_TRUE(pool.ok()) << pool.status();
   const dao::StatDao dao{*pool};

@@ -469,9 +469,9 @@ struct QueryCount : db::QueryObserver {
 // answer what the one statement answers on the real server.
 TEST_F(SeriesForms, OlderServersGetTheRegistrationSeriesPerBucket) {
   db::mysql::Settings settings;
-  settings.ConnectionString = "tcp(127.0.0.1:" + std::to_string(my_->port()) + ")";
-  settings.Database = my_->database();
-  settings.AssumeNoJsonTable = true;
+  settings.connection_string = "tcp(127.0.0.1:" + std::to_string(my_->port()) + ")";
+  settings.database = my_->database();
+  settings.assume_no_json_table = true;
   absl::StatusOr<std::shared_ptr<db::mysql::Pool>> older = db::mysql::Pool::Open(settings);
   ASSERT_TRUE(older.ok()) << older.status();
   ASSERT_TRUE(my_->pool()->SupportsJsonTable()) << "the test server runs the one-statement form";

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "support/capturingSink.h"
 
 namespace db {
 namespace {
@@ -13,9 +14,11 @@ namespace {
 struct FakeConn {
   explicit FakeConn(int id) : id(id) {}
   bool Broken() const { return broken; }
+  bool LostBeforeAnswer() const { return lost; }
   int id;
   bool broken = false;
   bool stale = false;
+  bool lost = false;
 };
 
 std::shared_ptr<Pool<FakeConn>> MakePool(std::atomic<int>& opened, Pool<FakeConn>::Options options = {}) {
@@ -110,6 +113,65 @@ TEST(Pool, ManyThreadsNeverShareAConnection) {
   for (auto& t : threads) t.join();
   EXPECT_FALSE(shared.load());
   EXPECT_LE(pool->IdleCount(), 2u);
+}
+
+// How a call ends on each connection it is given, in order: ok, failed with the connection lost
+// before the server answered, or failed after an answer (a server error, say).
+enum class Outcome { kOk, kLost, kFailed };
+
+TEST(Pool, RunRepeatsOnceOnAFreshConnectionOnlyWhenAnIdleOneWasLost) {
+  struct Case {
+    const char* name;
+    bool idle_first;  // the first connection comes from the idle list
+    std::vector<Outcome> outcomes;
+    bool ok;
+    int calls;
+    int warnings;
+  };
+  const Case cases[] = {
+      {"ok at once", true, {Outcome::kOk}, true, 1, 0},
+      {"idle one lost, fresh one answers", true, {Outcome::kLost, Outcome::kOk}, true, 2, 1},
+      {"idle one lost, fresh one lost too: no third try", true, {Outcome::kLost, Outcome::kLost}, false, 2, 1},
+      {"idle one answered with an error: no repeat", true, {Outcome::kFailed}, false, 1, 0},
+      {"fresh one lost: the server is unreachable, no repeat", false, {Outcome::kLost}, false, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto sink = std::make_shared<testsupport::CapturingSink>();
+    logging::SetSinks({sink});
+    std::atomic<int> opened{0};
+    auto pool = MakePool(opened, {.max_idle = 2, .idle_check = {}, .database = "TestDB"});
+    if (c.idle_first) (void)pool->Acquire();  // opened and returned: idle
+    std::vector<int> used;
+    absl::Status result = pool->Run([&](FakeConn& conn) -> absl::Status {
+      used.push_back(conn.id);
+      const Outcome outcome = c.outcomes.at(used.size() - 1);
+      conn.lost = outcome == Outcome::kLost;
+      conn.broken = outcome != Outcome::kOk;
+      return outcome == Outcome::kOk ? absl::OkStatus() : absl::UnavailableError("gone");
+    });
+    logging::SetSinks({});
+    EXPECT_EQ(result.ok(), c.ok);
+    EXPECT_EQ(static_cast<int>(used.size()), c.calls);
+    if (used.size() == 2) {
+      EXPECT_NE(used[0], used[1]);
+    }
+    EXPECT_EQ(sink->Messages(logging::Level::kWarning),
+              std::vector<std::string>(c.warnings, "TestDB connection was dropped while idle; repeating on a new one"));
+    EXPECT_EQ(pool->OpenCount(), c.ok ? 1u : 0u);  // the lost and broken ones were closed
+  }
+}
+
+TEST(Pool, RunReturnsAStatusOrValueAndTheFactoryError) {
+  std::atomic<int> opened{0};
+  auto pool = MakePool(opened);
+  absl::StatusOr<int> id = pool->Run([](FakeConn& conn) -> absl::StatusOr<int> { return conn.id; });
+  ASSERT_TRUE(id.ok());
+  EXPECT_EQ(*id, 1);
+  auto refusing = Pool<FakeConn>::Create(
+      []() -> absl::StatusOr<std::unique_ptr<FakeConn>> { return absl::UnavailableError("refused"); }, {});
+  absl::StatusOr<int> none = refusing->Run([](FakeConn& conn) -> absl::StatusOr<int> { return conn.id; });
+  EXPECT_EQ(none.status().message(), "refused");
 }
 
 }  // namespace

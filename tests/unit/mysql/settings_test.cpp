@@ -28,7 +28,7 @@ TEST(ParseConnectionString, ReadsEveryWrittenForm) {
     Endpoint want;
   };
   const Case cases[] = {
-      {Settings{}.ConnectionString, Tcp("127.0.0.1", 3306)},
+      {Settings{}.connection_string, Tcp("127.0.0.1", 3306)},
       {"tcp(db.example.net:3307)", Tcp("db.example.net", 3307)},
       {"tcp(localhost:23306)", Tcp("localhost", 23306)},
       {"tcp(10.0.0.5)", Tcp("10.0.0.5", 3306)},

@@ -108,7 +108,7 @@ struct FakeConn {
 TEST(DatabaseMetrics, QueriesErrorsAndThePoolsConnections) {
   bool idleUsable = true;
   auto pool = db::Pool<FakeConn>::Create([] { return std::make_unique<FakeConn>(); },
-                                         {.max_idle = 1, .idle_check = [&idleUsable](FakeConn&) { return idleUsable; }});
+                                         {.max_idle = 1, .idle_check = [&idleUsable](FakeConn&) { return idleUsable; }, .database = "Test"});
   Registry registry;
   DatabaseMetrics databases(registry);
   std::shared_ptr<db::QueryObserver> observer = databases.Watch(
