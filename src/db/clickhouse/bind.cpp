@@ -2,7 +2,7 @@
 
 #include <variant>
 
-#include "db/clickhouse/text.h"
+#include "text/strings.h"
 
 
 namespace db::clickhouse {

@@ -1,7 +1,7 @@
 #include "db/clickhouse/block.h"
 
 #include "base/statusMacros.h"
-#include "db/clickhouse/text.h"
+#include "text/strings.h"
 
 namespace db::clickhouse {
 namespace {

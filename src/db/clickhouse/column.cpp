@@ -9,7 +9,7 @@
 #include "absl/time/civil_time.h"
 #include "absl/time/time.h"
 #include "base/statusMacros.h"
-#include "db/clickhouse/text.h"
+#include "text/strings.h"
 #include "text/textNumbers.h"
 
 namespace db::clickhouse {

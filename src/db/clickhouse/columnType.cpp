@@ -4,7 +4,7 @@
 #include <optional>
 #include <utility>
 
-#include "db/clickhouse/text.h"
+#include "text/strings.h"
 
 
 namespace db::clickhouse {

@@ -7,12 +7,12 @@
 #include <cstdlib>
 #include <vector>
 
+#include "base/statusMacros.h"
 #include "db/clickhouse/response.h"
 #include "db/clickhouse/revision.h"
 #include "db/clickhouse/serverError.h"
-#include "base/statusMacros.h"
-#include "db/clickhouse/text.h"
 #include "logging/logging.h"
+#include "text/strings.h"
 
 namespace db::clickhouse {
 namespace {

@@ -1,7 +1,7 @@
 #include "db/clickhouse/packets.h"
 
-#include "db/clickhouse/revision.h"
 #include "base/statusMacros.h"
+#include "db/clickhouse/revision.h"
 
 namespace db::clickhouse {
 namespace {

@@ -1,9 +1,9 @@
 #include "db/clickhouse/pool.h"
 
+#include "base/statusMacros.h"
 #include "db/clickhouse/bind.h"
 #include "db/clickhouse/hostHealth.h"
 #include "db/clickhouse/serverError.h"
-#include "base/statusMacros.h"
 #include "db/common/callScope.h"
 #include "logging/logging.h"
 

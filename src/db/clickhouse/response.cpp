@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "base/statusMacros.h"
 #include "db/clickhouse/block.h"
 #include "db/clickhouse/packets.h"
 #include "db/clickhouse/serverError.h"
-#include "base/statusMacros.h"
-#include "db/clickhouse/text.h"
+#include "text/strings.h"
 
 namespace db::clickhouse {
 

@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "base/statusMacros.h"
-#include "db/clickhouse/text.h"
+#include "text/strings.h"
 
 namespace db::clickhouse {
 namespace {

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "base/statusMacros.h"
-#include "db/clickhouse/text.h"
 #include "logging/logging.h"
+#include "text/strings.h"
 
 namespace db::clickhouse {
 namespace {

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <memory>
 
-#include "db/clickhouse/text.h"
+#include "text/strings.h"
 
 
 namespace db::clickhouse {

@@ -1,5 +1,6 @@
-// Small text helpers for messages and parsing. Debian's Abseil has a string_view type of its
-// own, so its string functions do not take std::string_view; these do.
+// Small text helpers for messages and parsing, for every layer. Debian's Abseil has a
+// string_view type of its own, so its string functions do not take std::string_view; these do.
+// Pure; ASCII blanks only (text/unicodeText.h trims by Unicode).
 #pragma once
 
 #include <charconv>
@@ -10,7 +11,7 @@
 
 #include "absl/strings/string_view.h"
 
-namespace db::clickhouse::text {
+namespace text {
 
 inline void Append(std::string& out, std::string_view s) { out.append(s); }
 inline void Append(std::string& out, absl::string_view s) { out.append(s.data(), s.size()); }
@@ -58,4 +59,4 @@ inline std::vector<std::string_view> Split(std::string_view s, char sep) {
   return parts;
 }
 
-}  // namespace db::clickhouse::text
+}  // namespace text
