@@ -4,7 +4,7 @@
 
 #include <limits>
 
-#include "unit/clickhouse/bytes.h"
+#include "unit/db/clickhouse/bytes.h"
 
 namespace db::clickhouse::wire {
 namespace {

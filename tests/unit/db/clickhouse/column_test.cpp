@@ -6,7 +6,7 @@
 
 #include "db/clickhouse/block.h"
 #include "db/clickhouse/result.h"
-#include "unit/clickhouse/bytes.h"
+#include "unit/db/clickhouse/bytes.h"
 
 namespace db::clickhouse {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "db/clickhouse/serverError.h"
-#include "unit/clickhouse/bytes.h"
+#include "unit/db/clickhouse/bytes.h"
 
 namespace db::clickhouse {
 namespace {
