@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "absl/base/thread_annotations.h"
 #include "absl/status/status.h"
 #include "health/timedProbe.h"
 
@@ -36,13 +37,15 @@ class Readiness {
   struct Watched {
     std::string name;
     std::unique_ptr<TimedProbe> probe;
-    bool answered = true;  // guarded by mu_; start-up has just pinged every database
   };
-  void LogChange(Watched& watched, const absl::Status& status);
+  void LogChange(size_t i, const absl::Status& status);
 
   const std::chrono::milliseconds timeout_;
   std::vector<Watched> watched_;
-  std::mutex mu_;  // for the answered flags
+  std::mutex mu_;
+  // Whether watched_[i] answered the last check; all true at first, since start-up has just
+  // pinged every database.
+  std::vector<bool> answered_ ABSL_GUARDED_BY(mu_);
 };
 
 // True when every dependency answered.
