@@ -1,7 +1,7 @@
-// The dispatch tables of the methods that choose their data-access call by the request's action:
-// one row per supported value, and a value without a row is answered "unsupported action".
-// Each method's file holds its table; they are declared here so that a test can hold them
-// against the wire enums.
+// The dispatch tables of the methods that choose their data-access call by the request's action
+// or function: one row per supported value, and a value without a row is answered "unsupported
+// action". Each method's file holds its table; they are declared here so that a test can hold
+// them against the wire enums.
 //
 // Constants built before main; safe from any thread.
 #pragma once
@@ -14,6 +14,7 @@
 #include "dao/mixed/MixedDao.h"
 #include "dao/stat/StatDao.h"
 #include "server/dashboardCalls.h"
+#include "server/timeStatisticCalls.h"
 #include "statistic.pb.h"
 
 namespace server {
@@ -41,6 +42,17 @@ struct DiagramRow {
   DiagramCall call;
 };
 std::span<const DiagramRow> DiagramRows();
+
+// RetrieveTimeStatistic: a series, or the common statistic as one point.
+using TimeStatisticCall =
+    std::variant<series::Shaped, series::Common, series::ByNas<dao::AcctDao>, series::ByNasUpdate<dao::StatDao>,
+                 series::ByNasTraffic<dao::AcctDao>, series::ByReturnPeriod<dao::MixedDao>,
+                 series::ByUpdate<dao::StatDao>>;
+struct TimeStatisticRow {
+  FunctionParam::Function action;
+  TimeStatisticCall call;
+};
+std::span<const TimeStatisticRow> TimeStatisticRows();
 
 // The row of `value` in `rows`, or null.
 template <class Row>

@@ -1,4 +1,5 @@
-// The dispatch tables of GetRadiusCountValue and GetRadiusKeyValueDiagram against the wire enums and against the debug records the methods wrote before their tables.
+// The dispatch tables of GetRadiusCountValue, GetRadiusKeyValueDiagram and RetrieveTimeStatistic
+// against the wire enums and against the debug records the methods wrote before their tables.
 // No server: a request refused before any query reaches no dao.
 #include "server/dispatchTables.h"
 
@@ -18,8 +19,8 @@ namespace server {
 namespace {
 
 // Every value of the enum but UNSUPPORTED has exactly one row, and nothing else has one: the
-// values the methods refused before their tables (below 1 and above the last) are refused
-// still.
+// values the methods refused before their tables (below 1, above the last, and the gap at
+// function 3) are refused still.
 template <class Row>
 void ExpectOneRowPerValue(std::span<const Row> rows, const google::protobuf::EnumDescriptor* values) {
   int highest = 0;
@@ -47,6 +48,8 @@ void ExpectOneRowPerValue(std::span<const Row> rows, const google::protobuf::Enu
 TEST(DispatchTables, OneRowPerSupportedValue) {
   ExpectOneRowPerValue(CountValueRows(), ApDomainTimeActionValue::Action_descriptor());
   ExpectOneRowPerValue(DiagramRows(), ApDomainTimeActionDiagram::Action_descriptor());
+  ExpectOneRowPerValue(TimeStatisticRows(), FunctionParam::Function_descriptor());
+  EXPECT_EQ(FindRow(TimeStatisticRows(), 3), nullptr);
 }
 
 std::string Text(const logging::Fields& fields) {
@@ -114,6 +117,41 @@ TEST(DispatchTables, DiagramRecordsShowWhatEachCallReceives) {
   }
   for (int i = 0; i < 4; ++i) want.push_back(" | returnPeriod=3600");
   ExpectDashboardRecords(DiagramRows(), want);
+}
+
+TEST(DispatchTables, TimeStatisticRecordsShowWhatEachCallReceives) {
+  series::SeriesRequest q;
+  q.nasIP = "10.%";
+  q.ssidType = 2;
+  q.traffic = dao::TrafficColumn::kInput;
+  q.returnPeriod = 3600;
+  // The per-user shapers and the common statistic write records of their own.
+  const std::vector<std::pair<int, std::string>> want = {
+      {1, "-"},
+      {2, "-"},
+      {4, "-"},
+      {5, "-"},
+      {6, "-"},
+      {7, "-"},
+      {8, "-"},
+      {9, "nasIP=10.% ssidType=2"},
+      {10, "nasIP=10.% ssidType=2 update=false"},
+      {11, "nasIP=10.% ssidType=2 update=true"},
+      {12, "nasIP=10.% ssidType=2"},
+      {13, "nasIP=10.% trafficType=acctinputoctets ssidType=2"},
+      {14, "ssidType=2 returnPeriod=3600"},
+      {15, "ssidType=2 update=false"},
+  };
+  ASSERT_EQ(TimeStatisticRows().size(), want.size());
+  for (const auto& [function, record] : want) {
+    const TimeStatisticRow* row = FindRow(TimeStatisticRows(), function);
+    ASSERT_NE(row, nullptr) << function;
+    series::Fields f = std::visit([&](const auto& call) { return call.Logged(q); }, row->call);
+    EXPECT_EQ(f ? Text(*f) : "-", record) << "function " << function;
+    const bool walks = std::visit([](const auto& call) { return std::decay_t<decltype(call)>::kWalksBuckets; },
+                                  row->call);
+    EXPECT_EQ(walks, function != FunctionParam::COMMON_RADIUS_STATISTIC) << function;
+  }
 }
 
 // Refusals come before any query, in the order the methods always checked: an unsupported
