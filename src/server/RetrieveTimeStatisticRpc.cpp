@@ -60,7 +60,7 @@ absl::StatusOr<StatisticResponse> Server::RetrieveTimeStatistic(grpc::ServerCont
   const bool walksBuckets =
       std::visit([](const auto& call) { return std::decay_t<decltype(call)>::kWalksBuckets; }, row->call);
   if (walksBuckets) {
-    if (absl::Status refused = CheckSeriesStep(q.params, q.startDate, q.stopDate, q.step); !refused.ok()) {
+    if (absl::Status refused = CheckSeriesStep(q.givenStep, q.startDate, q.stopDate, q.step); !refused.ok()) {
       return refused;
     }
   }

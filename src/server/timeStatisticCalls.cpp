@@ -4,7 +4,6 @@
 
 #include "server/commonRadiusStat.h"
 #include "server/decimalParam.h"
-#include "server/timeStatisticRange.h"
 
 namespace server::series {
 
@@ -19,7 +18,8 @@ SeriesRequest ReadSeriesRequest(const FunctionParam& req) {
   const TimeRange range = DefaultTimeRange(static_cast<int64_t>(std::time(nullptr)));
   q.startDate = range.startDate;
   q.stopDate = range.stopDate;
-  q.step = getStep(q.startDate, q.stopDate, q.params, kDefaultStep);
+  q.givenStep = ReadStepParam(q.params);
+  q.step = getStep(q.startDate, q.stopDate, q.params, q.givenStep, kDefaultStep);
   return q;
 }
 

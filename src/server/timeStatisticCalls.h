@@ -16,6 +16,7 @@
 #include "absl/status/statusor.h"
 #include "dao/acct/AcctDao.h"
 #include "logging/logging.h"
+#include "server/timeStatisticRange.h"
 #include "server/utils.h"
 #include "statistic.pb.h"
 
@@ -33,6 +34,7 @@ struct SeriesRequest {
   // the step as given or computed from them (getStep).
   int64_t startDate = 0;
   int64_t stopDate = 0;
+  StepParam givenStep;
   int64_t step = 0;
 };
 SeriesRequest ReadSeriesRequest(const FunctionParam& req);
