@@ -1,8 +1,9 @@
 // The forms of the data-access calls that the dashboard methods (GetRadiusCountValue,
 // GetRadiusKeyValueDiagram) make, one per argument list. A form holds one operation of one dao;
 // it names the request values that operation receives, in the order it receives them, both for
-// the call's debug record (LogDashboardCall) and for the call itself, so the two cannot drift
-// apart. The methods keep tables of forms, one row per action.
+// the call's debug record (LogDashboardCall) and for the call itself: a row chooses its form,
+// never what it logs and what it passes apart. The methods keep tables of forms, one row per
+// action.
 //
 // Forms are constants; Fields and Call are pure apart from the query; safe from any thread.
 #pragma once
@@ -126,7 +127,7 @@ struct ByNasReturnPeriod {
   }
 };
 
-// The column a measure stands for in request `r`.
+// The column a measure stands for in request `r`, and that column as the record shows it.
 inline domains::Column MeasuredColumn(Measure m, const DashboardRequest& r) {
   return m == Measure::kTraffic ? r.params.traffic : domains::Column("acctsessiontime");
 }

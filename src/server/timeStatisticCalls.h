@@ -1,10 +1,11 @@
 // The forms of the data-access calls that RetrieveTimeStatistic makes, one per argument list,
 // and the request values they receive, read once. A form holds one operation of one dao (or one
 // of the shapers that run their own series); it names the values that operation receives, in
-// the order it receives them, both for the call's debug record and for the call itself. The
-// method keeps a table of forms, one row per function.
+// the order it receives them, both for the call's debug record and for the call itself: a row
+// chooses its form, never what it logs and what it passes apart. The method keeps a table of
+// forms, one row per function.
 //
-// Forms are constants; Fields and Call are pure apart from the query and the shapers' own
+// Forms are constants; Logged and Call are pure apart from the query and the shapers' own
 // records; safe from any thread.
 #pragma once
 

@@ -130,7 +130,7 @@ absl::StatusOr<StatisticResponse> trafficStat(const ParamsMap& params, int64_t s
   logging::Debug(kSentRequestToDao, std::move(fields));
   absl::StatusOr<std::vector<StatisticItemArray>> points =
       acct.GetTrafficStat(inName, outName, startDate, stopDate, step, f->userName, f->domain, f->ssid,
-                                f->nasIP, f->domains, forDashboard);
+                          f->nasIP, f->domains, forDashboard);
   if (!points.ok()) return points.status();
   return Titled(params, kTrafficTitles, *std::move(points));
 }
