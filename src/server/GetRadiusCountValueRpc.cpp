@@ -1,87 +1,58 @@
-#include "dao/acct/AcctDao.h"
-#include "dao/mixed/MixedDao.h"
+#include <variant>
+
+#include "server/daoOf.h"
+#include "server/dashboardCalls.h"
 #include "server/dashboardRequest.h"
+#include "server/dispatchTables.h"
 #include "server/heavyCalls.h"
 #include "server/utils.h"
 #include "server/zarvelService.h"
 
 namespace server {
+namespace {
+
+using A = ApDomainTimeActionValue;
+using dao::AcctDao;
+using dao::MixedDao;
+using dashboard::ByColumn;
+using dashboard::ByNas;
+using dashboard::ByNasColumn;
+using dashboard::ByNasReturnPeriod;
+using dashboard::ByReturnPeriod;
+using enum dashboard::Measure;
+
+constexpr CountValueRow kRows[] = {
+    {A::TOTAL_UNIQUE_USERS_AT_RADACCT, ByNas<AcctDao, double>{&AcctDao::GetTotalUniqueUsersAtRadacct}},
+    {A::TOTAL_UNIQUE_USERS_RETURNED, ByNasReturnPeriod<MixedDao, double>{&MixedDao::GetTotalUniqueUsersReturned}},
+    {A::UNIQUE_MACS_AT_RADACCT, ByNas<AcctDao, double>{&AcctDao::GetUniqueMacsAtRadacct}},
+    {A::TOTAL_TRAFFIC, ByNasColumn<AcctDao, double>{&AcctDao::GetSummValue, kTraffic}},
+    {A::AVERAGE_SESSION_TRAFFIC, ByColumn<AcctDao, double>{&AcctDao::GetAverageValue, kTraffic}},
+    {A::AVERAGE_USER_TRAFFIC_PER_HOUR, ByColumn<AcctDao, double>{&AcctDao::GetAverageUserValuePerHour, kTraffic}},
+    {A::AVERAGE_USER_TRAFFIC_PER_DAY, ByNasColumn<AcctDao, double>{&AcctDao::GetAverageUserValuePerDay, kTraffic}},
+    {A::AVERAGE_SESSION_TIME, ByColumn<AcctDao, double>{&AcctDao::GetAverageValue, kSessionTime}},
+    {A::AVERAGE_USER_TIME_PER_HOUR, ByColumn<AcctDao, double>{&AcctDao::GetAverageUserValuePerHour, kSessionTime}},
+    {A::AVERAGE_USER_TIME_PER_DAY, ByNasColumn<AcctDao, double>{&AcctDao::GetAverageUserValuePerDay, kSessionTime}},
+    {A::TOTAL_USER_MAYBE_RETURN, ByReturnPeriod<AcctDao, double>{&AcctDao::GetTotalUserMaybeReturn}},
+    {A::TOTAL_USER_RETURN, ByReturnPeriod<MixedDao, double>{&MixedDao::GetTotalUserReturn}},
+    {A::AVERAGE_USER_RETURN_PER_DAY, ByReturnPeriod<MixedDao, double>{&MixedDao::GetAverageUserReturnPerDay}},
+};
+
+}  // namespace
+
+std::span<const CountValueRow> CountValueRows() { return kRows; }
 
 absl::StatusOr<DoubleResponse> Server::GetRadiusCountValue(grpc::ServerContext*,
                                                            const ApDomainTimeActionValue& req) const {
   const DashboardRequest r = ReadDashboardRequest(req);
-  const auto& [start, end, domain, p] = r;
-
-  const int action = req.action();
-  if (action < ApDomainTimeActionValue::TOTAL_UNIQUE_USERS_AT_RADACCT ||
-      action > ApDomainTimeActionValue::AVERAGE_USER_RETURN_PER_DAY) {
-    return unsupportedAction();
-  }
-  const domains::Column sessionTime = "acctsessiontime";
-  const std::string& actionName = ApDomainTimeActionValue::Action_Name(req.action());
-  auto log = [&](logging::Fields middle, bool withReturnPeriod, std::source_location where = std::source_location::current()) {
-    logging::Fields after;
-    if (withReturnPeriod) after.push_back({"returnPeriod", p.returnPeriod});
-    LogDashboardCall(actionName, r, std::move(middle), std::move(after), where);
-  };
+  const CountValueRow* row = FindRow(CountValueRows(), req.action());
+  if (row == nullptr) return unsupportedAction();
 
   absl::StatusOr<db::Admission::Slot> turn = WaitHeavyTurn(IsHeavy(req));
   if (!turn.ok()) return turn.status();
-  absl::StatusOr<double> value;
-  switch (action) {
-    case ApDomainTimeActionValue::TOTAL_UNIQUE_USERS_AT_RADACCT:
-      log({{"nasIP", p.nasIP}}, false);
-      value = AcctDao->GetTotalUniqueUsersAtRadacct(start, end, domain, p.nasIP, p.ssidType);
-      break;
-    case ApDomainTimeActionValue::TOTAL_UNIQUE_USERS_RETURNED:
-      log({{"nasIP", p.nasIP}}, true);
-      value = MixedDao->GetTotalUniqueUsersReturned(start, end, domain, p.nasIP, p.ssidType, p.returnPeriod);
-      break;
-    case ApDomainTimeActionValue::UNIQUE_MACS_AT_RADACCT:
-      log({{"nasIP", p.nasIP}}, false);
-      value = AcctDao->GetUniqueMacsAtRadacct(start, end, domain, p.nasIP, p.ssidType);
-      break;
-    case ApDomainTimeActionValue::TOTAL_TRAFFIC:
-      log({{"nasIP", p.nasIP}, {"trafficType", p.traffic.name()}}, false);
-      value = AcctDao->GetSummValue(start, end, domain, p.nasIP, p.traffic, p.ssidType);
-      break;
-    case ApDomainTimeActionValue::AVERAGE_SESSION_TRAFFIC:
-      log({{"trafficType", p.traffic.name()}}, false);
-      value = AcctDao->GetAverageValue(start, end, domain, p.traffic, p.ssidType);
-      break;
-    case ApDomainTimeActionValue::AVERAGE_USER_TRAFFIC_PER_HOUR:
-      log({{"trafficType", p.traffic.name()}}, false);
-      value = AcctDao->GetAverageUserValuePerHour(start, end, domain, p.traffic, p.ssidType);
-      break;
-    case ApDomainTimeActionValue::AVERAGE_USER_TRAFFIC_PER_DAY:
-      log({{"nasIP", p.nasIP}, {"trafficType", p.traffic.name()}}, false);
-      value = AcctDao->GetAverageUserValuePerDay(start, end, domain, p.nasIP, p.traffic, p.ssidType);
-      break;
-    case ApDomainTimeActionValue::AVERAGE_SESSION_TIME:
-      log({{"field", sessionTime.name()}}, false);
-      value = AcctDao->GetAverageValue(start, end, domain, sessionTime, p.ssidType);
-      break;
-    case ApDomainTimeActionValue::AVERAGE_USER_TIME_PER_HOUR:
-      log({{"field", sessionTime.name()}}, false);
-      value = AcctDao->GetAverageUserValuePerHour(start, end, domain, sessionTime, p.ssidType);
-      break;
-    case ApDomainTimeActionValue::AVERAGE_USER_TIME_PER_DAY:
-      log({{"nasIP", p.nasIP}, {"field", sessionTime.name()}}, false);
-      value = AcctDao->GetAverageUserValuePerDay(start, end, domain, p.nasIP, sessionTime, p.ssidType);
-      break;
-    case ApDomainTimeActionValue::TOTAL_USER_MAYBE_RETURN:
-      log({}, true);
-      value = AcctDao->GetTotalUserMaybeReturn(start, end, domain, p.ssidType, p.returnPeriod);
-      break;
-    case ApDomainTimeActionValue::TOTAL_USER_RETURN:
-      log({}, true);
-      value = MixedDao->GetTotalUserReturn(start, end, domain, p.ssidType, p.returnPeriod);
-      break;
-    case ApDomainTimeActionValue::AVERAGE_USER_RETURN_PER_DAY:
-      log({}, true);
-      value = MixedDao->GetAverageUserReturnPerDay(start, end, domain, p.ssidType, p.returnPeriod);
-      break;
-  }
+  dashboard::CallFields fields = std::visit([&](const auto& call) { return call.Fields(r); }, row->call);
+  LogDashboardCall(A::Action_Name(row->action), r, std::move(fields.middle), std::move(fields.after));
+  absl::StatusOr<double> value =
+      std::visit([&](const auto& call) { return CallWithDao(call, *this, r); }, row->call);
   if (!value.ok()) return daoFailure(value.status());
   DoubleResponse response;
   response.set_value(*value);

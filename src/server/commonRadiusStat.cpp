@@ -63,7 +63,7 @@ double getFloat(const dao::BigInt& i) { return i.convert_to<double>(); }
 
 }  // namespace
 
-absl::StatusOr<std::vector<ItemGraphSingle>> commonRadiusStat(const ParamsMap& params, const Server& s) {
+absl::StatusOr<std::vector<ItemGraphSingle>> commonRadiusStat(const ParamsMap& params, const dao::AcctDao& acct) {
   const int64_t startTime = DecimalOrZero(ParamOf(params, "from"));
   const int64_t stopTime = DecimalOrZero(ParamOf(params, "to"));
   const std::vector<std::string> domainsArray = SplitDomains(ParamOf(params, "role_domains"));
@@ -80,7 +80,7 @@ absl::StatusOr<std::vector<ItemGraphSingle>> commonRadiusStat(const ParamsMap& p
     tasks.push_back([&, i]() -> absl::Status {
       const NamedCount& c = kCounts[i];
       logCall(c.operation);
-      absl::StatusOr<int64_t> count = ((*s.AcctDao).*c.count)(startTime, stopTime, domainsArray);
+      absl::StatusOr<int64_t> count = (acct.*c.count)(startTime, stopTime, domainsArray);
       if (!count.ok()) return count.status();
       counts[i] = *count;
       return absl::OkStatus();
@@ -89,12 +89,12 @@ absl::StatusOr<std::vector<ItemGraphSingle>> commonRadiusStat(const ParamsMap& p
   tasks.push_back([&]() -> absl::Status {
     logCall("GetAccountingCommonStatistic");
     absl::StatusOr<std::vector<dao::BigInt>> aggregates =
-        s.AcctDao->GetAccountingCommonStatistic(startTime, stopTime, domainsArray);
+        acct.GetAccountingCommonStatistic(startTime, stopTime, domainsArray);
     if (!aggregates.ok()) return aggregates.status();
     row = *std::move(aggregates);
     return absl::OkStatus();
   });
-  if (absl::Status ran = db::RunSideBySide(tasks, s.AcctDao->callQueryParallelism); !ran.ok()) return ran;
+  if (absl::Status ran = db::RunSideBySide(tasks, acct.callQueryParallelism); !ran.ok()) return ran;
 
   std::vector<ItemGraphSingle> items;
   for (size_t i = 0; i < std::size(kCounts); ++i) items.push_back(Item(kCounts[i].item, static_cast<double>(counts[i])));

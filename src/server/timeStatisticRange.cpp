@@ -30,21 +30,31 @@ TimeRange DefaultTimeRange(int64_t now) {
   return {stop - kThirtyDays, stop};
 }
 
-int64_t getStep(int64_t& startDate, int64_t& stopDate, const ParamsMap& params, int64_t defaultStep) {
+StepParam ReadStepParam(const ParamsMap& params) {
+  StepParam given{ParamOf(params, "step"), std::nullopt};
+  given.value = ReadDecimal(given.text);
+  return given;
+}
+
+int64_t getStep(int64_t& startDate, int64_t& stopDate, const ParamsMap& params, const StepParam& given,
+                int64_t defaultStep) {
   const std::string from = ParamOf(params, "from");
   const std::string to = ParamOf(params, "to");
   if (!from.empty() && !to.empty()) {
     startDate = DecimalOrZero(from);
     stopDate = DecimalOrZero(to);
   }
-  const std::string step = ParamOf(params, "step");
-  if (!step.empty()) return DecimalOrZero(step);
+  if (!given.text.empty()) return given.value.value_or(0);
   // 128 bits: a span between two extreme times does not fit in 64.
   const __int128 span = static_cast<__int128>(stopDate) - startDate;
   const __int128 computed = RoundUp(RoundUp(span, 3600) / kTargetBuckets, 300);
   if (computed < defaultStep) return defaultStep;
   return computed > std::numeric_limits<int64_t>::max() ? std::numeric_limits<int64_t>::max()
                                                         : static_cast<int64_t>(computed);
+}
+
+int64_t getStep(int64_t& startDate, int64_t& stopDate, const ParamsMap& params, int64_t defaultStep) {
+  return getStep(startDate, stopDate, params, ReadStepParam(params), defaultStep);
 }
 
 bool isMultiSearch(const ParamsMap& params) {
@@ -55,11 +65,10 @@ bool isMultiSearch(const ParamsMap& params) {
   return false;
 }
 
-absl::Status CheckSeriesStep(const ParamsMap& params, int64_t startDate, int64_t stopDate, int64_t step) {
-  const std::string stepText = ParamOf(params, "step");
-  if (!stepText.empty() && (!ReadDecimal(stepText).has_value() || step <= 0)) {
+absl::Status CheckSeriesStep(const StepParam& given, int64_t startDate, int64_t stopDate, int64_t step) {
+  if (!given.text.empty() && (!given.value.has_value() || step <= 0)) {
     return absl::InvalidArgumentError(absl::StrCat("parameter \"step\" must be a whole number of seconds above 0, not \"",
-                                                   stepText, "\""));
+                                                   given.text, "\""));
   }
   if (dao::CountBuckets(startDate, stopDate, step, kMaxBuckets) > kMaxBuckets) {
     return absl::InvalidArgumentError(absl::StrCat("parameter \"step\" = ", step, " cuts the range from ", startDate,
@@ -67,6 +76,10 @@ absl::Status CheckSeriesStep(const ParamsMap& params, int64_t startDate, int64_t
                                                    " buckets"));
   }
   return absl::OkStatus();
+}
+
+absl::Status CheckSeriesStep(const ParamsMap& params, int64_t startDate, int64_t stopDate, int64_t step) {
+  return CheckSeriesStep(ReadStepParam(params), startDate, stopDate, step);
 }
 
 }  // namespace server

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "absl/status/status.h"
 #include "server/utils.h"
@@ -21,16 +23,30 @@ struct TimeRange {
 // The current quarter hour (UTC) of `now`, and 30 days before it.
 TimeRange DefaultTimeRange(int64_t now);
 
-// Takes "from" and "to" when both are given (else the range stays) and returns "step" as read,
-// or else a width from the span: at most about 120 buckets, a multiple of 300 s, at least
-// `defaultStep`.
+// "step" as the request gives it: its text (empty when absent) and its value when the text reads
+// as a decimal number. Read once per call: both the width and the check below need it.
+struct StepParam {
+  std::string text;
+  std::optional<int64_t> value;
+};
+StepParam ReadStepParam(const ParamsMap& params);
+
+// Takes "from" and "to" when both are given (else the range stays) and returns the given step
+// (0 when it does not read), or else a width from the span: at most about 120 buckets, a
+// multiple of 300 s, at least `defaultStep`.
+int64_t getStep(int64_t& startDate, int64_t& stopDate, const ParamsMap& params, const StepParam& given,
+                int64_t defaultStep);
+// The same, reading "step" from `params`.
 int64_t getStep(int64_t& startDate, int64_t& stopDate, const ParamsMap& params, int64_t defaultStep);
 
 // True when two or more of the four filter parameters are present, whatever their values.
 bool isMultiSearch(const ParamsMap& params);
 
-// INVALID_ARGUMENT, before any query, when a series cannot be walked: a "step" that is not a
-// decimal number or is not above 0, or a range of more than kMaxBuckets buckets.
+// INVALID_ARGUMENT, before any query, when a series cannot be walked: a given step that is not
+// a decimal number or is not above 0, or a range of more than kMaxBuckets buckets. `step` is
+// the width getStep returned.
+absl::Status CheckSeriesStep(const StepParam& given, int64_t startDate, int64_t stopDate, int64_t step);
+// The same, reading "step" from `params`.
 absl::Status CheckSeriesStep(const ParamsMap& params, int64_t startDate, int64_t stopDate, int64_t step);
 
 }  // namespace server

@@ -77,14 +77,14 @@ using OneItemSeries = absl::StatusOr<std::vector<StatisticItemArray>> (dao::Acct
     const std::string&, const std::vector<std::string>&) const;
 
 absl::StatusOr<StatisticResponse> OneItemShaper(const ParamsMap& params, int64_t startDate, int64_t stopDate,
-                                                int64_t step, const Server& s, OneItemSeries series,
+                                                int64_t step, const dao::AcctDao& acct, OneItemSeries series,
                                                 const std::string& itemName, const SeriesTitles& titles) {
   absl::StatusOr<SeriesFilters> f = ReadFilters(params);
   if (!f.ok()) return f.status();
   logging::Fields fields = RequestFields(itemName, startDate, stopDate, step, *f);
   fields.push_back({"domains", f->domains});
   logging::Debug(kSentRequestToDao, std::move(fields));
-  absl::StatusOr<std::vector<StatisticItemArray>> points = ((*s.AcctDao).*series)(
+  absl::StatusOr<std::vector<StatisticItemArray>> points = (acct.*series)(
       itemName, startDate, stopDate, step, f->userName, f->domain, f->ssid, f->nasIP, f->domains);
   if (!points.ok()) return points.status();
   return Titled(params, titles, *std::move(points));
@@ -111,13 +111,13 @@ absl::StatusOr<SsidAndDomain> SplitSsidDomain(const std::string& ssidDomain) {
 }
 
 absl::StatusOr<StatisticResponse> sesTimeStat(const ParamsMap& params, int64_t startDate, int64_t stopDate,
-                                              int64_t step, const Server& s) {
-  return OneItemShaper(params, startDate, stopDate, step, s, &dao::AcctDao::GetSessionTimeStat,
+                                              int64_t step, const dao::AcctDao& acct) {
+  return OneItemShaper(params, startDate, stopDate, step, acct, &dao::AcctDao::GetSessionTimeStat,
                        "zarvel.statistic.sestime.column", kSessionTimeTitles);
 }
 
 absl::StatusOr<StatisticResponse> trafficStat(const ParamsMap& params, int64_t startDate, int64_t stopDate,
-                                              int64_t step, const Server& s, bool forDashboard) {
+                                              int64_t step, const dao::AcctDao& acct, bool forDashboard) {
   const std::string inName = forDashboard ? "zarvel.statistic.traffic.input.column.short"
                                           : "zarvel.statistic.traffic.input.column";
   const std::string outName = forDashboard ? "zarvel.statistic.traffic.output.column.short"
@@ -129,27 +129,27 @@ absl::StatusOr<StatisticResponse> trafficStat(const ParamsMap& params, int64_t s
   fields.push_back({"domains", f->domains});
   logging::Debug(kSentRequestToDao, std::move(fields));
   absl::StatusOr<std::vector<StatisticItemArray>> points =
-      s.AcctDao->GetTrafficStat(inName, outName, startDate, stopDate, step, f->userName, f->domain, f->ssid,
-                                f->nasIP, f->domains, forDashboard);
+      acct.GetTrafficStat(inName, outName, startDate, stopDate, step, f->userName, f->domain, f->ssid,
+                          f->nasIP, f->domains, forDashboard);
   if (!points.ok()) return points.status();
   return Titled(params, kTrafficTitles, *std::move(points));
 }
 
 absl::StatusOr<StatisticResponse> userStat(const ParamsMap& params, int64_t startDate, int64_t stopDate,
-                                           int64_t step, const Server& s) {
-  return OneItemShaper(params, startDate, stopDate, step, s, &dao::AcctDao::GetUserStat,
+                                           int64_t step, const dao::AcctDao& acct) {
+  return OneItemShaper(params, startDate, stopDate, step, acct, &dao::AcctDao::GetUserStat,
                        "zarvel.statistic.connections.column", kConnectionsTitles);
 }
 
 absl::StatusOr<StatisticResponse> userPresentStat(const ParamsMap& params, int64_t startDate, int64_t stopDate,
-                                                  int64_t step, const Server& s) {
-  return OneItemShaper(params, startDate, stopDate, step, s, &dao::AcctDao::GetUserPresentStat,
+                                                  int64_t step, const dao::AcctDao& acct) {
+  return OneItemShaper(params, startDate, stopDate, step, acct, &dao::AcctDao::GetUserPresentStat,
                        "zarvel.statistic.users.column", kUniqueClientTitles);
 }
 
 absl::StatusOr<StatisticResponse> clientsPresentStat(const ParamsMap& params, int64_t startDate,
-                                                     int64_t stopDate, int64_t step, const Server& s) {
-  return OneItemShaper(params, startDate, stopDate, step, s, &dao::AcctDao::GetClientsPresentStat,
+                                                     int64_t stopDate, int64_t step, const dao::AcctDao& acct) {
+  return OneItemShaper(params, startDate, stopDate, step, acct, &dao::AcctDao::GetClientsPresentStat,
                        "zarvel.statistic.devices.column", kUniqueMacTitles);
 }
 

@@ -1,26 +1,27 @@
 // The per-user series of RetrieveTimeStatistic (functions 1, 2, 4 to 7): each reads the filter
-// parameters, runs its series and gives the response the title that names the filter in use.
+// parameters, runs its series on the accounting dao and gives the response the title that names
+// the filter in use. Pure apart from the query and logging; safe from any thread.
 #pragma once
 
 #include <cstdint>
 
 #include "absl/status/statusor.h"
+#include "dao/acct/AcctDao.h"
 #include "server/utils.h"
-#include "server/zarvelService.h"
 #include "statistic.pb.h"
 
 namespace server {
 
 absl::StatusOr<StatisticResponse> sesTimeStat(const ParamsMap& params, int64_t startDate, int64_t stopDate,
-                                              int64_t step, const Server& s);
+                                              int64_t step, const dao::AcctDao& acct);
 absl::StatusOr<StatisticResponse> trafficStat(const ParamsMap& params, int64_t startDate, int64_t stopDate,
-                                              int64_t step, const Server& s, bool forDashboard);
+                                              int64_t step, const dao::AcctDao& acct, bool forDashboard);
 absl::StatusOr<StatisticResponse> userStat(const ParamsMap& params, int64_t startDate, int64_t stopDate,
-                                           int64_t step, const Server& s);
+                                           int64_t step, const dao::AcctDao& acct);
 absl::StatusOr<StatisticResponse> userPresentStat(const ParamsMap& params, int64_t startDate, int64_t stopDate,
-                                                  int64_t step, const Server& s);
+                                                  int64_t step, const dao::AcctDao& acct);
 absl::StatusOr<StatisticResponse> clientsPresentStat(const ParamsMap& params, int64_t startDate,
-                                                     int64_t stopDate, int64_t step, const Server& s);
+                                                     int64_t stopDate, int64_t step, const dao::AcctDao& acct);
 
 // The titles of one shaper: general (several filters or none), then one per filter.
 struct SeriesTitles {
