@@ -53,10 +53,6 @@ int64_t getStep(int64_t& startDate, int64_t& stopDate, const ParamsMap& params, 
                                                         : static_cast<int64_t>(computed);
 }
 
-int64_t getStep(int64_t& startDate, int64_t& stopDate, const ParamsMap& params, int64_t defaultStep) {
-  return getStep(startDate, stopDate, params, ReadStepParam(params), defaultStep);
-}
-
 bool isMultiSearch(const ParamsMap& params) {
   int present = 0;
   for (const char* name : {"filter_user", "filter_ssid", "filter_nas_ip", "filter_ap_domain"}) {
@@ -76,10 +72,6 @@ absl::Status CheckSeriesStep(const StepParam& given, int64_t startDate, int64_t 
                                                    " buckets"));
   }
   return absl::OkStatus();
-}
-
-absl::Status CheckSeriesStep(const ParamsMap& params, int64_t startDate, int64_t stopDate, int64_t step) {
-  return CheckSeriesStep(ReadStepParam(params), startDate, stopDate, step);
 }
 
 }  // namespace server

@@ -36,8 +36,6 @@ StepParam ReadStepParam(const ParamsMap& params);
 // multiple of 300 s, at least `defaultStep`.
 int64_t getStep(int64_t& startDate, int64_t& stopDate, const ParamsMap& params, const StepParam& given,
                 int64_t defaultStep);
-// The same, reading "step" from `params`.
-int64_t getStep(int64_t& startDate, int64_t& stopDate, const ParamsMap& params, int64_t defaultStep);
 
 // True when two or more of the four filter parameters are present, whatever their values.
 bool isMultiSearch(const ParamsMap& params);
@@ -46,7 +44,5 @@ bool isMultiSearch(const ParamsMap& params);
 // a decimal number or is not above 0, or a range of more than kMaxBuckets buckets. `step` is
 // the width getStep returned.
 absl::Status CheckSeriesStep(const StepParam& given, int64_t startDate, int64_t stopDate, int64_t step);
-// The same, reading "step" from `params`.
-absl::Status CheckSeriesStep(const ParamsMap& params, int64_t startDate, int64_t stopDate, int64_t step);
 
 }  // namespace server

@@ -91,7 +91,7 @@ TEST(GetStep, TakesTheRangeAndTheStepOrComputesIt) {
   };
   for (const Case& c : cases) {
     int64_t start = s0, stop = e0;
-    EXPECT_EQ(getStep(start, stop, c.params, kDefaultStep), c.step);
+    EXPECT_EQ(getStep(start, stop, c.params, ReadStepParam(c.params), kDefaultStep), c.step);
     EXPECT_EQ(start, c.start);
     EXPECT_EQ(stop, c.stop);
   }
@@ -107,11 +107,11 @@ TEST(IsMultiSearch, CountsPresentFilterNamesWhateverTheirValues) {
 TEST(CheckSeriesStep, RefusesStepsThatCannotWalkAndRangesWithTooManyBuckets) {
   testsupport::ZoneScope zone("UTC");
   const int64_t day = 86400;
-  EXPECT_TRUE(CheckSeriesStep(Params({}), 0, 30 * day, 21600).ok());
-  EXPECT_TRUE(CheckSeriesStep(Params({{"step", "60"}}), 0, day, 60).ok());
-  EXPECT_TRUE(CheckSeriesStep(Params({{"step", "+60"}}), 0, day, 60).ok());
-  EXPECT_TRUE(CheckSeriesStep(Params({{"step", "1"}}), 0, 100000, 1).ok());  // exactly the limit
-  EXPECT_TRUE(CheckSeriesStep(Params({{"step", "99999999999999999999"}}), 0, day, kMax).ok());
+  EXPECT_TRUE(CheckSeriesStep(ReadStepParam(Params({})), 0, 30 * day, 21600).ok());
+  EXPECT_TRUE(CheckSeriesStep(ReadStepParam(Params({{"step", "60"}})), 0, day, 60).ok());
+  EXPECT_TRUE(CheckSeriesStep(ReadStepParam(Params({{"step", "+60"}})), 0, day, 60).ok());
+  EXPECT_TRUE(CheckSeriesStep(ReadStepParam(Params({{"step", "1"}})), 0, 100000, 1).ok());  // exactly the limit
+  EXPECT_TRUE(CheckSeriesStep(ReadStepParam(Params({{"step", "99999999999999999999"}})), 0, day, kMax).ok());
 
   struct Case {
     std::string step;
@@ -128,7 +128,7 @@ TEST(CheckSeriesStep, RefusesStepsThatCannotWalkAndRangesWithTooManyBuckets) {
       {"25", 25, 30 * day, "parameter \"step\" = 25 cuts the range from 0 to 2592000 into more than 100000 buckets"},
   };
   for (const Case& c : refused) {
-    absl::Status s = CheckSeriesStep(Params({{"step", c.step}}), 0, c.stop, c.value);
+    absl::Status s = CheckSeriesStep(ReadStepParam(Params({{"step", c.step}})), 0, c.stop, c.value);
     EXPECT_EQ(s.code(), absl::StatusCode::kInvalidArgument) << c.step;
     EXPECT_EQ(s.message(), c.message);
   }
