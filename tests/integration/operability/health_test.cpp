@@ -63,7 +63,7 @@ TEST_F(Health, ReadinessAndGrpcHealthFollowTheDatabases) {
   EXPECT_EQ(unknown.error_code(), grpc::StatusCode::NOT_FOUND);
 
   struct Case {
-    TcpRelay& relay;
+    testsupport::TcpRelay& relay;
     std::string down;
     std::string up;
   };

@@ -33,8 +33,8 @@ absl::StatusOr<std::unique_ptr<OperableDaemon>> OperableDaemon::Start(const std:
   absl::StatusOr<std::unique_ptr<fixtures::MySqlFixture>> mysql = fixtures::MySqlFixture::Create(prefix);
   if (!mysql.ok()) return mysql.status();
   d->mysql_ = *std::move(mysql);
-  d->chRelay_ = std::make_unique<TcpRelay>(testsupport::ClickHousePort());
-  d->mysqlRelay_ = std::make_unique<TcpRelay>(testsupport::MySqlPort());
+  d->chRelay_ = std::make_unique<testsupport::TcpRelay>(testsupport::ClickHousePort());
+  d->mysqlRelay_ = std::make_unique<testsupport::TcpRelay>(testsupport::MySqlPort());
 
   d->grpcPort_ = testsupport::FreeLoopbackPort();
   d->httpPort_ = testsupport::FreeLoopbackPort();

@@ -10,7 +10,7 @@
 #include "fixtures/support/clickHouseFixture.h"
 #include "fixtures/support/mySqlFixture.h"
 #include "grpcpp/grpcpp.h"
-#include "operability/tcpRelay.h"
+#include "support/tcpRelay.h"
 #include "statistic.grpc.pb.h"
 #include "support/daemonProcess.h"
 
@@ -48,8 +48,8 @@ class OperableDaemon {
 
   fixtures::ClickHouseFixture& ch() { return *ch_; }
   fixtures::MySqlFixture& mysql() { return *mysql_; }
-  TcpRelay& chRelay() { return *chRelay_; }
-  TcpRelay& mysqlRelay() { return *mysqlRelay_; }
+  testsupport::TcpRelay& chRelay() { return *chRelay_; }
+  testsupport::TcpRelay& mysqlRelay() { return *mysqlRelay_; }
   testsupport::DaemonProcess& process() { return *daemon_; }
   const std::shared_ptr<grpc::Channel>& channel() const { return channel_; }
   Statistics::Stub& stub() { return *stub_; }
@@ -65,8 +65,8 @@ class OperableDaemon {
 
   std::unique_ptr<fixtures::ClickHouseFixture> ch_;
   std::unique_ptr<fixtures::MySqlFixture> mysql_;
-  std::unique_ptr<TcpRelay> chRelay_;
-  std::unique_ptr<TcpRelay> mysqlRelay_;
+  std::unique_ptr<testsupport::TcpRelay> chRelay_;
+  std::unique_ptr<testsupport::TcpRelay> mysqlRelay_;
   std::string configPath_;
   std::unique_ptr<testsupport::DaemonProcess> daemon_;
   std::shared_ptr<grpc::Channel> channel_;

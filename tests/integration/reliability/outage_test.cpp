@@ -61,7 +61,7 @@ TEST_F(Outage, EachDatabaseGoesAwayAndComesBack) {
   struct Side {
     const char* name;
     Database database;
-    operability::TcpRelay& relay;
+    testsupport::TcpRelay& relay;
   };
   for (const Side& side : {Side{"ClickHouse", kClickHouse, d_->chRelay()}, Side{"MariaDB", kMySql, d_->mysqlRelay()}}) {
     SCOPED_TRACE(side.name);

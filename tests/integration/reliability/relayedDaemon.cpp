@@ -23,8 +23,8 @@ absl::StatusOr<std::unique_ptr<RelayedDaemon>> RelayedDaemon::Start(
   std::unique_ptr<RelayedDaemon> d(new RelayedDaemon());
   if (absl::Status s = Take(fixtures::ClickHouseFixture::Create(prefix), d->ch_); !s.ok()) return s;
   if (absl::Status s = Take(fixtures::MySqlFixture::Create(prefix), d->mysql_); !s.ok()) return s;
-  d->chRelay_ = std::make_unique<operability::TcpRelay>(testsupport::ClickHousePort());
-  d->mysqlRelay_ = std::make_unique<operability::TcpRelay>(testsupport::MySqlPort());
+  d->chRelay_ = std::make_unique<testsupport::TcpRelay>(testsupport::ClickHousePort());
+  d->mysqlRelay_ = std::make_unique<testsupport::TcpRelay>(testsupport::MySqlPort());
 
   std::string chUrl = absl::StrCat("tcp://127.0.0.1:", d->chRelay_->port());
   if (!clickHouseOptions.empty()) absl::StrAppend(&chUrl, "?", clickHouseOptions);

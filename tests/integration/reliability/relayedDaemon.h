@@ -12,7 +12,7 @@
 #include "fixtures/support/clickHouseFixture.h"
 #include "fixtures/support/mySqlFixture.h"
 #include "grpcpp/grpcpp.h"
-#include "operability/tcpRelay.h"
+#include "support/tcpRelay.h"
 #include "support/daemonProcess.h"
 
 namespace reliability {
@@ -28,8 +28,8 @@ class RelayedDaemon {
 
   fixtures::ClickHouseFixture& ch() { return *ch_; }
   fixtures::MySqlFixture& mysql() { return *mysql_; }
-  operability::TcpRelay& chRelay() { return *chRelay_; }
-  operability::TcpRelay& mysqlRelay() { return *mysqlRelay_; }
+  testsupport::TcpRelay& chRelay() { return *chRelay_; }
+  testsupport::TcpRelay& mysqlRelay() { return *mysqlRelay_; }
   testsupport::DaemonProcess& process() { return *daemon_; }
   const std::shared_ptr<grpc::Channel>& channel() const { return channel_; }
   // A channel on a connection of its own, so that what one call does to its connection cannot
@@ -44,8 +44,8 @@ class RelayedDaemon {
 
   std::unique_ptr<fixtures::ClickHouseFixture> ch_;
   std::unique_ptr<fixtures::MySqlFixture> mysql_;
-  std::unique_ptr<operability::TcpRelay> chRelay_;
-  std::unique_ptr<operability::TcpRelay> mysqlRelay_;
+  std::unique_ptr<testsupport::TcpRelay> chRelay_;
+  std::unique_ptr<testsupport::TcpRelay> mysqlRelay_;
   // After the relays, so that the daemon stops before the relays it talks through go away.
   std::unique_ptr<testsupport::DaemonProcess> daemon_;
   std::shared_ptr<grpc::Channel> channel_;
