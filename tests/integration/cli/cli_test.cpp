@@ -44,9 +44,9 @@ class Cli : public ::testing::Test {
     daemon_ = new testsupport::DaemonProcess({{"GrpcPort", std::to_string(port_)},
                                               {"LogEnvironment", "k8s"},
                                               {"ClickHouseUrl", "tcp://127.0.0.1:" + ch},
-                                              {"ClickHouseDBName", databases_->name()},
+                                              {"ClickHouseDBName", databases_->clickHouseName()},
                                               {"MySQLUrl", "tcp(127.0.0.1:" + my + ")"},
-                                              {"MySQLDBName", databases_->name()}});
+                                              {"MySQLDBName", databases_->mySqlName()}});
     ASSERT_TRUE(daemon_->WaitForPort(port_)) << daemon_->Stderr() << daemon_->Stdout();
   }
   static void TearDownTestSuite() {
