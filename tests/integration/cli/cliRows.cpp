@@ -1,7 +1,4 @@
-#include "fixtureDatabases.h"
-
-#include "absl/strings/str_cat.h"
-#include "support/testEnv.h"
+#include "cliRows.h"
 
 namespace clitest {
 namespace {
@@ -33,23 +30,9 @@ VALUES ('alice', 'ten.ytic', CURDATE(), NOW(), 'ten.ytic.llam', '192.168.0.1', 1
 
 }  // namespace
 
-FixtureDatabases::FixtureDatabases() {
-  absl::StatusOr<std::unique_ptr<fixtures::ClickHouseFixture>> ch = fixtures::ClickHouseFixture::Create("zarvel_cli");
-  absl::Status filled = ch.ok() ? (*ch)->pool().Query(kRadacctRows).status() : ch.status();
-  if (!filled.ok()) {
-    error_ = absl::StrCat("ClickHouse on port ", testsupport::ClickHousePort(),
-                          " did not take the fixture (is it running?): ", filled.ToString());
-    return;
-  }
-  ch_ = *std::move(ch);
-  absl::StatusOr<std::unique_ptr<fixtures::MySqlFixture>> mysql = fixtures::MySqlFixture::Create("zarvel_cli");
-  filled = mysql.ok() ? (*mysql)->pool()->Query(kRadstatRows, {}).status() : mysql.status();
-  if (!filled.ok()) {
-    error_ = absl::StrCat("MariaDB on port ", testsupport::MySqlPort(),
-                          " did not take the fixture (is it running?): ", filled.ToString());
-    return;
-  }
-  mysql_ = *std::move(mysql);
+absl::Status FillCliRows(fixtures::ClickHouseFixture& ch, fixtures::MySqlFixture& mysql) {
+  if (absl::Status s = ch.pool().Query(kRadacctRows).status(); !s.ok()) return s;
+  return mysql.pool()->Query(kRadstatRows, {}).status();
 }
 
 }  // namespace clitest
