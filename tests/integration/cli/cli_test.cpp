@@ -10,12 +10,12 @@
 #include "cli/methods.h"
 #include "cli/responseJson.h"
 #include "cliProcess.h"
-#include "fixtureDatabases.h"
+#include "cliRows.h"
+#include "fixtures/support/statisticsDaemon.h"
 #include "google/protobuf/util/json_util.h"
 #include "grpcpp/grpcpp.h"
 #include "gtest/gtest.h"
 #include "statistic.pb.h"
-#include "support/daemonProcess.h"
 #include "support/rawCall.h"
 #include "support/testEnv.h"
 
@@ -36,27 +36,18 @@ std::string IsoUtc(int64_t seconds) {
 class Cli : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    databases_ = new clitest::FixtureDatabases();
-    ASSERT_EQ(databases_->error(), "");
-    port_ = testsupport::FreeLoopbackPort();
-    const std::string ch = std::to_string(testsupport::ClickHousePort());
-    const std::string my = std::to_string(testsupport::MySqlPort());
-    daemon_ = new testsupport::DaemonProcess({{"GrpcPort", std::to_string(port_)},
-                                              {"LogEnvironment", "k8s"},
-                                              {"ClickHouseUrl", "tcp://127.0.0.1:" + ch},
-                                              {"ClickHouseDBName", databases_->name()},
-                                              {"MySQLUrl", "tcp(127.0.0.1:" + my + ")"},
-                                              {"MySQLDBName", databases_->name()}});
-    ASSERT_TRUE(daemon_->WaitForPort(port_)) << daemon_->Stderr() << daemon_->Stdout();
+    auto d = fixtures::StatisticsDaemon::Start("zarvel_cli");
+    ASSERT_TRUE(d.ok()) << d.status();
+    daemon_ = d->release();
+    const absl::Status filled = clitest::FillCliRows(daemon_->ch(), daemon_->mysql());
+    ASSERT_TRUE(filled.ok()) << filled;
   }
   static void TearDownTestSuite() {
     delete daemon_;
     daemon_ = nullptr;
-    delete databases_;
-    databases_ = nullptr;
   }
 
-  static std::string Addr() { return "127.0.0.1:" + std::to_string(port_); }
+  static std::string Addr() { return "127.0.0.1:" + std::to_string(daemon_->grpcPort()); }
 
   static CliResult Call(const std::string& method, std::vector<std::string> args,
                        const std::string& input = "") {
@@ -91,9 +82,7 @@ class Cli : public ::testing::Test {
     return want;
   }
 
-  static inline int port_ = 0;
-  static inline testsupport::DaemonProcess* daemon_ = nullptr;
-  static inline clitest::FixtureDatabases* databases_ = nullptr;
+  static inline fixtures::StatisticsDaemon* daemon_ = nullptr;
 };
 
 void ExpectSame(const CliResult& got, const CliResult& want, const std::string& what) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "db/clickhouse/pool.h"
+#include "fixtures/support/clickHouseFixture.h"
 #include "support/testEnv.h"
 
 namespace chtest {
@@ -40,28 +41,20 @@ inline std::shared_ptr<db::clickhouse::Pool> MustOpen(const db::clickhouse::Sett
 class DatabaseEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
-    name_ = testsupport::UniqueName("ch_client_test");
-    admin_ = MustOpen(LocalSettings());
-    ASSERT_NE(admin_, nullptr);
-    absl::StatusOr<db::clickhouse::Result> r = admin_->Query("CREATE DATABASE " + name_);
-    ASSERT_TRUE(r.ok()) << "is ClickHouse running on port " << testsupport::ClickHousePort() << "? "
-                        << r.status();
-    db::clickhouse::Settings s = LocalSettings();
-    s.database = name_;
-    pool_ = MustOpen(s);
+    absl::StatusOr<std::unique_ptr<fixtures::ClickHouseFixture>> database =
+        fixtures::ClickHouseFixture::Create("ch_client_test", fixtures::Tables::kNone);
+    ASSERT_TRUE(database.ok()) << "is ClickHouse running on port " << testsupport::ClickHousePort() << "? "
+                               << database.status();
+    database_ = *std::move(database);
   }
-  void TearDown() override {
-    if (admin_ != nullptr) (void)admin_->Query("DROP DATABASE IF EXISTS " + name_);
-  }
+  void TearDown() override { database_.reset(); }
 
   static inline DatabaseEnvironment* instance = nullptr;
-  const std::string& name() const { return name_; }
-  db::clickhouse::Pool& pool() { return *pool_; }
+  const std::string& name() const { return database_->database(); }
+  db::clickhouse::Pool& pool() { return database_->pool(); }
 
  private:
-  std::string name_;
-  std::shared_ptr<db::clickhouse::Pool> admin_;
-  std::shared_ptr<db::clickhouse::Pool> pool_;
+  std::unique_ptr<fixtures::ClickHouseFixture> database_;
 };
 
 inline db::clickhouse::Pool& Pool() { return DatabaseEnvironment::instance->pool(); }

@@ -8,7 +8,7 @@
 
 #include "db/clickhouse/serverError.h"
 #include "integration/clickhouse/chTest.h"
-#include "integration/clickhouse/tcpGate.h"
+#include "support/tcpRelay.h"
 
 namespace db::clickhouse {
 namespace {
@@ -210,7 +210,7 @@ TEST(Binding, IntegersBindAsNumbers) {
 }
 
 TEST(Binding, CountMismatchSendsNothing) {
-  chtest::TcpGate gate(testsupport::ClickHousePort());
+  testsupport::TcpRelay gate(testsupport::ClickHousePort());
   auto pool = MustOpen(chtest::At(chtest::Address(gate.port())));
   EXPECT_TRUE(absl::IsInvalidArgument(pool->Query("SELECT ?, ?", {int64_t{1}}).status()));
   EXPECT_TRUE(absl::IsInvalidArgument(pool->Query("SELECT ?", {int64_t{1}, int64_t{2}}).status()));
@@ -280,7 +280,7 @@ TEST(Faults, ConnectionAfterAFaultIsNeverReused) {
 }
 
 TEST(Pool, ConnectionClosedWhileIdleIsReplacedOnce) {
-  chtest::TcpGate gate(testsupport::ClickHousePort());
+  testsupport::TcpRelay gate(testsupport::ClickHousePort());
   auto pool = MustOpen(chtest::At(chtest::Address(gate.port())));
   ASSERT_TRUE(pool->Ping().ok());
   ASSERT_EQ(pool->IdleCount(), 1u);

@@ -9,14 +9,14 @@
 #include <thread>
 
 #include "integration/clickhouse/chTest.h"
-#include "integration/clickhouse/tcpGate.h"
 #include "support/capturingSink.h"
+#include "support/tcpRelay.h"
 
 namespace db::clickhouse {
 namespace {
 
-using chtest::TcpGate;
-using Mode = chtest::TcpGate::Mode;
+using testsupport::TcpRelay;
+using Mode = testsupport::TcpRelay::Mode;
 using std::chrono::milliseconds;
 
 const std::string kPassword = "p&s@w:o/r?d";
@@ -77,10 +77,10 @@ TEST(Failover, BrokenMainHostCostsOneAttemptThenNewConnectionsGoToTheAltHost) {
   const Case cases[] = {{"refuses", std::nullopt}, {"hangs up", Mode::kHangUp}, {"never answers", Mode::kSilent}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::unique_ptr<TcpGate> main;
+    std::unique_ptr<TcpRelay> main;
     int main_port = testsupport::FreeLoopbackPort();
     if (c.main) {
-      main = std::make_unique<TcpGate>(testsupport::ClickHousePort(), *c.main);
+      main = std::make_unique<TcpRelay>(testsupport::ClickHousePort(), *c.main);
       main_port = main->port();
     }
     CapturedLog log;
@@ -100,8 +100,8 @@ TEST(Failover, BrokenMainHostCostsOneAttemptThenNewConnectionsGoToTheAltHost) {
 }
 
 TEST(Failover, MainHostIsUsedAgainOnceItAnswersAfterItsBackoff) {
-  TcpGate main(testsupport::ClickHousePort(), Mode::kHangUp);
-  TcpGate alt(testsupport::ClickHousePort());
+  TcpRelay main(testsupport::ClickHousePort(), Mode::kHangUp);
+  TcpRelay alt(testsupport::ClickHousePort());
   CapturedLog log;
   auto pool = chtest::MustOpen(Failover(main.port(), {alt.port()}, {.first = milliseconds(200), .longest = milliseconds(200)}));
   ASSERT_TRUE(pool->Ping().ok());
@@ -118,8 +118,8 @@ TEST(Failover, MainHostIsUsedAgainOnceItAnswersAfterItsBackoff) {
 }
 
 TEST(Failover, EveryHostIsStillTriedWhenAllAreRemembered) {
-  TcpGate main(testsupport::ClickHousePort(), Mode::kHangUp);
-  TcpGate alt(testsupport::ClickHousePort(), Mode::kHangUp);
+  TcpRelay main(testsupport::ClickHousePort(), Mode::kHangUp);
+  TcpRelay alt(testsupport::ClickHousePort(), Mode::kHangUp);
   auto pool = chtest::MustOpen(Failover(main.port(), {alt.port()}, kLongBackoff));
   for (int i = 0; i < 2; ++i) {
     absl::Status s = pool->Ping();

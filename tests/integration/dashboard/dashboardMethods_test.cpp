@@ -48,7 +48,7 @@ std::string Show(const Items& items) {
 class DashboardMethods : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto d = fixtures::StatisticsDaemon::Start("dashboard", kZone);
+    auto d = fixtures::StatisticsDaemon::Start("dashboard", {.zone = kZone});
     ASSERT_TRUE(d.ok()) << d.status();
     d_ = *std::move(d);
     const std::shared_ptr<db::clickhouse::Pool>& ch = d_->ch().sharedPool();

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "absl/strings/str_cat.h"
+#include "fixtures/support/statisticsDaemon.h"
 #include "gtest/gtest.h"
 #include "httplib.h"
-#include "operability/operableDaemon.h"
 
 namespace operability {
 namespace {
@@ -25,12 +25,13 @@ constexpr char kMarkupName[] = "<img src=x onerror=window.__pwned=1>";
 class DashboardPage : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto daemon = OperableDaemon::Start("dashboard_page", {.httpGateway = true, .dashboard = true});
+    auto daemon = fixtures::StatisticsDaemon::Start(
+        "dashboard_page", {.relays = true, .switches = fixtures::Switches{.httpGateway = true, .dashboard = true}});
     ASSERT_TRUE(daemon.ok()) << daemon.status();
     d_ = *std::move(daemon);
   }
 
-  std::unique_ptr<OperableDaemon> d_;
+  std::unique_ptr<fixtures::StatisticsDaemon> d_;
 };
 
 TEST_F(DashboardPage, FilesComeWithTheirTypesAndAStrictPolicy) {
@@ -73,7 +74,7 @@ TEST_F(DashboardPage, FilesComeWithTheirTypesAndAStrictPolicy) {
 
 // Rows over the last week, today's among them, with traffic beyond 2^53, names that are markup,
 // guests, several AP domains, SSIDs and SSID types; registrations by device type.
-void FillDatabases(OperableDaemon& d) {
+void FillDatabases(fixtures::StatisticsDaemon& d) {
   const int64_t now = std::time(nullptr);
   absl::StatusOr<int64_t> midnight = d.ch().ServerMidnight();
   ASSERT_TRUE(midnight.ok()) << midnight.status();

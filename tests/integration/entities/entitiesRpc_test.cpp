@@ -22,7 +22,7 @@ constexpr int64_t kDay = 86400;
 class EntitiesRpc : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto daemon = fixtures::StatisticsDaemon::Start("entities_rpc", "UTC");
+    auto daemon = fixtures::StatisticsDaemon::Start("entities_rpc", {.zone = "UTC"});
     ASSERT_TRUE(daemon.ok()) << daemon.status();
     daemon_ = *std::move(daemon);
   }

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "fixtures/support/mySqlFixture.h"
 #include "support/testEnv.h"
 
 namespace db::mysql::testing {
@@ -29,30 +30,22 @@ std::unique_ptr<Connection> OpenSideConnection(const std::string& database) {
 }
 
 void MySqlTest::SetUp() {
-  // UniqueName gives letters, digits and "_" only, so the name can stand in the SQL text
-  // (a database name cannot be a bound value).
-  database_ = testsupport::UniqueName("zarvel_mysql_test");
   side_ = OpenSideConnection("");
   ASSERT_NE(side_, nullptr);
-  absl::StatusOr<std::vector<Row>> created =
-      side_->Query("CREATE DATABASE " + database_ + " CHARACTER SET utf8mb4", {});
-  ASSERT_TRUE(created.ok()) << created.status();
-  absl::StatusOr<std::shared_ptr<Pool>> pool = Pool::Open(LocalSettings(database_));
-  ASSERT_TRUE(pool.ok()) << pool.status();
-  pool_ = *pool;
+  absl::StatusOr<std::unique_ptr<fixtures::MySqlFixture>> database =
+      fixtures::MySqlFixture::Create("zarvel_mysql_test", fixtures::Tables::kNone);
+  ASSERT_TRUE(database.ok()) << database.status();
+  fixture_ = *std::move(database);
+  database_ = fixture_->database();
+  pool_ = fixture_->pool();
 }
 
 void MySqlTest::TearDown() {
   pool_.reset();
-  if (side_ == nullptr || database_.empty()) return;
-  const std::string drop = "DROP DATABASE IF EXISTS " + database_;
-  absl::StatusOr<std::vector<Row>> dropped = side_->Query(drop, {});
-  // A test that restarts the server leaves this session dead.
-  if (!dropped.ok() && side_->Broken()) {
-    side_ = OpenSideConnection("");
-    if (side_ != nullptr) dropped = side_->Query(drop, {});
-  }
-  EXPECT_TRUE(dropped.ok()) << dropped.status();
+  if (fixture_ == nullptr) return;
+  // Through a pool of its own, which replaces the sessions a test that restarts the server left dead.
+  absl::Status dropped = fixture_->Drop();
+  EXPECT_TRUE(dropped.ok()) << dropped;
 }
 
 void MySqlTest::Exec(const std::string& sql, const BoundValues& values) {

@@ -1,6 +1,6 @@
 // Shared set-up for the tests against the local MariaDB (address from support/testEnv.h):
-// every test gets a database of its own, made before it and dropped after it, and a pool on
-// that database. Not thread-safe; one fixture per test.
+// every test gets a database of its own (fixtures::MySqlFixture, empty), made before it and
+// dropped after it, and a pool on that database. Not thread-safe; one fixture per test.
 #pragma once
 
 #include <memory>
@@ -10,6 +10,7 @@
 #include "db/mysql/connection.h"
 #include "db/mysql/pool.h"
 #include "db/mysql/settings.h"
+#include "fixtures/support/mySqlFixture.h"
 #include "gtest/gtest.h"
 
 namespace db::mysql::testing {
@@ -33,6 +34,7 @@ class MySqlTest : public ::testing::Test {
   // The id MariaDB gives the session that runs the next pooled statement.
   int64_t PooledConnectionId();
 
+  std::unique_ptr<fixtures::MySqlFixture> fixture_;
   std::string database_;
   std::unique_ptr<Connection> side_;
   std::shared_ptr<Pool> pool_;

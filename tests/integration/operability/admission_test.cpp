@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "absl/strings/str_cat.h"
+#include "fixtures/support/statisticsDaemon.h"
 #include "google/protobuf/util/json_util.h"
 #include "google/protobuf/util/message_differencer.h"
 #include "gtest/gtest.h"
-#include "operability/operableDaemon.h"
 #include "operability/probes.h"
 
 namespace operability {
@@ -55,10 +55,12 @@ std::string CallsEnded(const std::string& method, const std::string& code) {
 class Admission : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto daemon = OperableDaemon::Start("op_admit", {.httpGateway = true,
-                                                     .maxConcurrentQueries = 1,
-                                                     .mysqlMaxConcurrentQueries = 1,
-                                                     .maxConcurrentHeavyCalls = 1});
+    auto daemon = fixtures::StatisticsDaemon::Start("op_admit", {.relays = true,
+                                                                 .switches = fixtures::Switches{
+                                                                     .httpGateway = true,
+                                                                     .maxConcurrentQueries = 1,
+                                                                     .mysqlMaxConcurrentQueries = 1,
+                                                                     .maxConcurrentHeavyCalls = 1}});
     ASSERT_TRUE(daemon.ok()) << daemon.status();
     d_ = *std::move(daemon);
     std::vector<fixtures::AcctRow> sessions;
@@ -98,7 +100,7 @@ class Admission : public ::testing::Test {
     });
   }
 
-  std::unique_ptr<OperableDaemon> d_;
+  std::unique_ptr<fixtures::StatisticsDaemon> d_;
 };
 
 TEST_F(Admission, AQueryWaitsItsTurnWithoutAConnectionAndLeavesWithItsCaller) {

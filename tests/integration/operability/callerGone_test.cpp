@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "absl/strings/str_cat.h"
+#include "fixtures/support/statisticsDaemon.h"
 #include "gtest/gtest.h"
-#include "operability/operableDaemon.h"
 #include "operability/probes.h"
 
 namespace operability {
@@ -52,13 +52,14 @@ struct Departure {
 class CallerGone : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto daemon = OperableDaemon::Start("op_gone", {.httpGateway = true, .perNodeApDomains = true});  // for /metrics
+    auto daemon = fixtures::StatisticsDaemon::Start(
+        "op_gone", {.relays = true, .switches = fixtures::Switches{.httpGateway = true, .perNodeApDomains = true}});  // for /metrics
     ASSERT_TRUE(daemon.ok()) << daemon.status();
     d_ = *std::move(daemon);
   }
   double Metric(const std::string& series) { return Sample(d_->Get("/metrics").body, series); }
 
-  std::unique_ptr<OperableDaemon> d_;
+  std::unique_ptr<fixtures::StatisticsDaemon> d_;
 };
 
 TEST_F(CallerGone, DaemonStopsAtTheNextQueryAndAnswersTheNextCallInFull) {

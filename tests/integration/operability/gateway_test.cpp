@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "absl/strings/str_cat.h"
+#include "fixtures/support/statisticsDaemon.h"
 #include "google/protobuf/struct.pb.h"
 #include "google/protobuf/util/json_util.h"
 #include "google/protobuf/util/message_differencer.h"
 #include "gtest/gtest.h"
-#include "operability/operableDaemon.h"
 
 namespace operability {
 namespace {
@@ -21,7 +21,8 @@ constexpr int64_t kT = 1'700'000'000;
 class Gateway : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto daemon = OperableDaemon::Start("op_gateway", {.httpGateway = true});
+    auto daemon = fixtures::StatisticsDaemon::Start(
+        "op_gateway", {.relays = true, .switches = fixtures::Switches{.httpGateway = true}});
     ASSERT_TRUE(daemon.ok()) << daemon.status();
     d_ = *std::move(daemon);
     const int64_t now = std::time(nullptr);
@@ -62,7 +63,7 @@ class Gateway : public ::testing::Test {
     Resp overGrpc;
     grpc::ClientContext ctx;
     grpc::Status status = (d_->stub().*method)(&ctx, req, &overGrpc);
-    HttpReply reply = path == "/getVersion" ? d_->Get(path) : d_->Post(path, json);
+    fixtures::HttpReply reply = path == "/getVersion" ? d_->Get(path) : d_->Post(path, json);
     EXPECT_EQ(reply.contentType, "application/json");
     if (mustSucceed) {
       ASSERT_TRUE(status.ok()) << status.error_message();
@@ -84,7 +85,7 @@ class Gateway : public ::testing::Test {
     if (overGrpc.ByteSizeLong() == 0) empty_.push_back(path);
   }
 
-  std::unique_ptr<OperableDaemon> d_;
+  std::unique_ptr<fixtures::StatisticsDaemon> d_;
   std::vector<std::string> empty_;  // the paths whose answer was the empty message
 };
 
@@ -133,7 +134,7 @@ TEST_F(Gateway, ErrorsAsOverGrpc) {
   using S = Statistics::Stub;
   const std::string unsupported = R"({"function": 3})";
   ExpectSameAnswer(&S::RetrieveTimeStatistic, "/retrieveTimeStatistic", unsupported, false);
-  HttpReply reply = d_->Post("/retrieveTimeStatistic", unsupported);
+  fixtures::HttpReply reply = d_->Post("/retrieveTimeStatistic", unsupported);
   EXPECT_EQ(reply.status, 500);  // UNKNOWN
   EXPECT_EQ(reply.body, R"({"code":2,"message":"unsupported action"})");
 
@@ -146,7 +147,7 @@ TEST_F(Gateway, ErrorsAsOverGrpc) {
   // (A missing table, not a cut connection: the text of a cut depends on when the cut is seen.)
   ASSERT_TRUE(d_->ch().pool().Query("DROP TABLE radacct").ok());
   ExpectSameAnswer(&S::RetrieveTodayTraffic, "/retrieveTodayTraffic", "{}", false);
-  HttpReply failed = d_->Post("/retrieveTodayTraffic", "{}");
+  fixtures::HttpReply failed = d_->Post("/retrieveTodayTraffic", "{}");
   EXPECT_EQ(failed.status, 500);
   EXPECT_NE(failed.body.find("doesn't exist"), std::string::npos) << failed.body;
 }
@@ -154,7 +155,7 @@ TEST_F(Gateway, ErrorsAsOverGrpc) {
 TEST_F(Gateway, CallersMistakesAreRefusedPlainly) {
   struct Case {
     const char* what;
-    std::function<HttpReply()> send;
+    std::function<fixtures::HttpReply()> send;
     int status;
     std::string body;  // the start of the JSON error body
   };
@@ -176,7 +177,7 @@ TEST_F(Gateway, CallersMistakesAreRefusedPlainly) {
   };
   const size_t logged = d_->process().Stdout().size();
   for (const Case& c : cases) {
-    HttpReply reply = c.send();
+    fixtures::HttpReply reply = c.send();
     EXPECT_EQ(reply.status, c.status) << c.what << ": " << reply.body;
     EXPECT_EQ(reply.body.rfind(c.body, 0), 0u) << c.what << ": " << reply.body;
     EXPECT_EQ(reply.contentType, "application/json") << c.what;

@@ -7,8 +7,8 @@
 #include <future>
 #include <thread>
 
+#include "fixtures/support/statisticsDaemon.h"
 #include "gtest/gtest.h"
-#include "operability/operableDaemon.h"
 
 namespace operability {
 namespace {
@@ -34,7 +34,8 @@ bool AcceptsNewCalls(int port) {
 class GracefulStop : public ::testing::Test {
  protected:
   void Start(int seconds) {
-    auto daemon = OperableDaemon::Start("op_stop", {.httpGateway = true, .gracefulStopSeconds = seconds});
+    auto daemon = fixtures::StatisticsDaemon::Start(
+        "op_stop", {.relays = true, .switches = fixtures::Switches{.httpGateway = true, .gracefulStopSeconds = seconds}});
     ASSERT_TRUE(daemon.ok()) << daemon.status();
     d_ = *std::move(daemon);
     fixtures::AcctRow today;
@@ -58,7 +59,7 @@ class GracefulStop : public ::testing::Test {
     return call;
   }
 
-  std::unique_ptr<OperableDaemon> d_;
+  std::unique_ptr<fixtures::StatisticsDaemon> d_;
 };
 
 TEST_F(GracefulStop, CallInFlightFinishesAndTheProcessEndsWithZero) {

@@ -5,11 +5,11 @@
 #include <set>
 #include <thread>
 
+#include "fixtures/support/statisticsDaemon.h"
 #include "google/protobuf/descriptor.pb.h"
 #include "grpc/health/v1/health.grpc.pb.h"
 #include "grpc/reflection/v1alpha/reflection.grpc.pb.h"
 #include "gtest/gtest.h"
-#include "operability/operableDaemon.h"
 
 namespace operability {
 namespace {
@@ -29,7 +29,8 @@ bool Eventually(const std::function<bool()>& check) {
 class Health : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto daemon = OperableDaemon::Start("op_health", {.httpGateway = true, .grpcHealth = true});
+    auto daemon = fixtures::StatisticsDaemon::Start(
+        "op_health", {.relays = true, .switches = fixtures::Switches{.httpGateway = true, .grpcHealth = true}});
     ASSERT_TRUE(daemon.ok()) << daemon.status();
     d_ = *std::move(daemon);
     health_ = grpc::health::v1::Health::NewStub(d_->channel());
@@ -47,13 +48,13 @@ class Health : public ::testing::Test {
     return status.ok() ? response.status() : HealthCheckResponse::UNKNOWN;
   }
 
-  std::unique_ptr<OperableDaemon> d_;
+  std::unique_ptr<fixtures::StatisticsDaemon> d_;
   std::unique_ptr<grpc::health::v1::Health::Stub> health_;
 };
 
 TEST_F(Health, ReadinessAndGrpcHealthFollowTheDatabases) {
   EXPECT_EQ(d_->Get("/healthz").status, 200);
-  HttpReply ready = d_->Get("/readyz");
+  fixtures::HttpReply ready = d_->Get("/readyz");
   EXPECT_EQ(ready.status, 200);
   EXPECT_EQ(ready.body, "clickhouse: ok\nmysql: ok\n");
   EXPECT_TRUE(Eventually([&] { return Status("") == HealthCheckResponse::SERVING; }));
@@ -63,14 +64,14 @@ TEST_F(Health, ReadinessAndGrpcHealthFollowTheDatabases) {
   EXPECT_EQ(unknown.error_code(), grpc::StatusCode::NOT_FOUND);
 
   struct Case {
-    TcpRelay& relay;
+    testsupport::TcpRelay& relay;
     std::string down;
     std::string up;
   };
   for (const Case& c : {Case{d_->chRelay(), "clickhouse", "mysql"}, Case{d_->mysqlRelay(), "mysql", "clickhouse"}}) {
     SCOPED_TRACE(c.down);
     c.relay.Down();
-    HttpReply notReady = d_->Get("/readyz");
+    fixtures::HttpReply notReady = d_->Get("/readyz");
     EXPECT_EQ(notReady.status, 503);
     EXPECT_EQ(notReady.body.find(c.down + ": ok"), std::string::npos) << notReady.body;
     EXPECT_NE(notReady.body.find(c.down + ": "), std::string::npos) << notReady.body;

@@ -6,8 +6,8 @@
 #include <sstream>
 #include <string>
 
+#include "fixtures/support/statisticsDaemon.h"
 #include "gtest/gtest.h"
-#include "operability/operableDaemon.h"
 #include "support/testEnv.h"
 
 namespace operability {
@@ -36,11 +36,12 @@ std::pair<bool, std::string> Promtool(const std::string& text) {
 }
 
 TEST(MetricsEndpoint, FiguresMoveWithCallsAndReadAsTheTextFormat) {
-  auto started = OperableDaemon::Start("op_metrics", {.httpGateway = true});
+  auto started = fixtures::StatisticsDaemon::Start(
+      "op_metrics", {.relays = true, .switches = fixtures::Switches{.httpGateway = true}});
   ASSERT_TRUE(started.ok()) << started.status();
-  OperableDaemon& d = **started;
+  fixtures::StatisticsDaemon& d = **started;
 
-  HttpReply first = d.Get("/metrics");
+  fixtures::HttpReply first = d.Get("/metrics");
   ASSERT_EQ(first.status, 200);
   EXPECT_EQ(first.contentType, "text/plain; version=0.0.4; charset=utf-8");
   const std::string kGrpcOk = "zarvel_calls_total{method=\"RetrieveTodayTraffic\",transport=\"grpc\",code=\"OK\"}";

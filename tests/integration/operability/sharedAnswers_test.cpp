@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "absl/strings/str_cat.h"
+#include "fixtures/support/statisticsDaemon.h"
 #include "google/protobuf/util/json_util.h"
 #include "gtest/gtest.h"
-#include "operability/operableDaemon.h"
 #include "operability/probes.h"
 
 namespace operability {
@@ -50,9 +50,9 @@ std::string Series(const std::string& family, const std::string& method, const s
 
 class SharedAnswers : public ::testing::Test {
  protected:
-  void Start(Switches switches) {
+  void Start(fixtures::Switches switches) {
     switches.httpGateway = true;  // for /metrics
-    auto daemon = OperableDaemon::Start("op_shared", switches);
+    auto daemon = fixtures::StatisticsDaemon::Start("op_shared", {.relays = true, .switches = switches});
     ASSERT_TRUE(daemon.ok()) << daemon.status();
     d_ = *std::move(daemon);
     std::vector<fixtures::AcctRow> rows;
@@ -89,7 +89,7 @@ class SharedAnswers : public ::testing::Test {
            Sample(m, Series("zarvel_calls_in_flight", kTree, "http")) == httpCalls;
   }
 
-  std::unique_ptr<OperableDaemon> d_;
+  std::unique_ptr<fixtures::StatisticsDaemon> d_;
 };
 
 TEST_F(SharedAnswers, IdenticalCallsInFlightShareOneComputationOverBothFaces) {
@@ -98,7 +98,7 @@ TEST_F(SharedAnswers, IdenticalCallsInFlightShareOneComputationOverBothFaces) {
   double before = Metric(kChQueries);
   auto [aloneStatus, alone] = CallTree(req);
   ASSERT_TRUE(aloneStatus.ok()) << aloneStatus.error_message();
-  const HttpReply aloneOverHttp = d_->Post("/retrieveAPDomainTimeStatistics", Json(req));
+  const fixtures::HttpReply aloneOverHttp = d_->Post("/retrieveAPDomainTimeStatistics", Json(req));
   ASSERT_EQ(aloneOverHttp.status, 200) << aloneOverHttp.body;
   const double lone = (Metric(kChQueries) - before) / 2;
   ASSERT_EQ(lone, kLeafs + 1);
@@ -118,7 +118,7 @@ TEST_F(SharedAnswers, IdenticalCallsInFlightShareOneComputationOverBothFaces) {
     ASSERT_TRUE(status.ok()) << status.error_message();
     EXPECT_EQ(answer, alone);
   }
-  const HttpReply shared = overHttp.get();
+  const fixtures::HttpReply shared = overHttp.get();
   EXPECT_EQ(shared.status, 200);
   EXPECT_EQ(shared.body, aloneOverHttp.body);
   EXPECT_EQ(Metric(kChQueries) - before, lone);

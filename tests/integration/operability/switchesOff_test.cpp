@@ -4,18 +4,18 @@
 
 #include <chrono>
 
+#include "fixtures/support/statisticsDaemon.h"
 #include "grpc/health/v1/health.grpc.pb.h"
 #include "grpc/reflection/v1alpha/reflection.grpc.pb.h"
 #include "gtest/gtest.h"
-#include "operability/operableDaemon.h"
 
 namespace operability {
 namespace {
 
 TEST(SwitchesOff, OnlyStatisticsOverGrpcAndNoSignalHandled) {
-  auto started = OperableDaemon::Start("op_off", {});
+  auto started = fixtures::StatisticsDaemon::Start("op_off", {.relays = true, .switches = fixtures::Switches{}});
   ASSERT_TRUE(started.ok()) << started.status();
-  OperableDaemon& d = **started;
+  fixtures::StatisticsDaemon& d = **started;
 
   VersionResponse version;
   grpc::ClientContext versionCtx;

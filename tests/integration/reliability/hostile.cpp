@@ -62,7 +62,7 @@ std::string Unclean(const grpc::Status& s) {
 }
 
 void HostileDaemon::StartDaemon(const std::string& prefix) {
-  auto d = RelayedDaemon::Start(prefix);
+  auto d = fixtures::StatisticsDaemon::Start(prefix, {.logLevel = "info", .relays = true});
   ASSERT_TRUE(d.ok()) << d.status();
   d_ = *std::move(d);
   ASSERT_TRUE(FillDataSet(d_->ch(), d_->mysql()).ok());

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "absl/status/statusor.h"
+#include "fixtures/support/statisticsDaemon.h"
 #include "grpcpp/grpcpp.h"
-#include "reliability/relayedDaemon.h"
 #include "statistic.grpc.pb.h"
 
 namespace reliability {
@@ -46,7 +46,7 @@ class HostileDaemon {
   void StartDaemon(const std::string& prefix);
   void ExpectStillServing();
 
-  std::unique_ptr<RelayedDaemon> d_;
+  std::unique_ptr<fixtures::StatisticsDaemon> d_;
   std::unique_ptr<Statistics::Stub> stub_;
 };
 

@@ -8,11 +8,11 @@
 #include <string>
 
 #include "absl/strings/match.h"
+#include "fixtures/support/statisticsDaemon.h"
 #include "gtest/gtest.h"
 #include "operability/probes.h"
 #include "reliability/callTable.h"
 #include "reliability/dataSet.h"
-#include "reliability/relayedDaemon.h"
 
 namespace reliability {
 namespace {
@@ -28,7 +28,8 @@ const CallCase& Case(const std::string& name) {
 class Outage : public ::testing::Test {
  protected:
   void Start(const std::string& clickHouseOptions = "", const std::map<std::string, std::string>& settings = {}) {
-    auto d = RelayedDaemon::Start("outage", clickHouseOptions, settings);
+    auto d = fixtures::StatisticsDaemon::Start(
+        "outage", {.logLevel = "info", .relays = true, .clickHouseOptions = clickHouseOptions, .settings = settings});
     ASSERT_TRUE(d.ok()) << d.status();
     d_ = *std::move(d);
     ASSERT_TRUE(FillDataSet(d_->ch(), d_->mysql()).ok());
@@ -52,7 +53,7 @@ class Outage : public ::testing::Test {
     }
   }
 
-  std::unique_ptr<RelayedDaemon> d_;
+  std::unique_ptr<fixtures::StatisticsDaemon> d_;
 };
 
 TEST_F(Outage, EachDatabaseGoesAwayAndComesBack) {
@@ -61,7 +62,7 @@ TEST_F(Outage, EachDatabaseGoesAwayAndComesBack) {
   struct Side {
     const char* name;
     Database database;
-    operability::TcpRelay& relay;
+    testsupport::TcpRelay& relay;
   };
   for (const Side& side : {Side{"ClickHouse", kClickHouse, d_->chRelay()}, Side{"MariaDB", kMySql, d_->mysqlRelay()}}) {
     SCOPED_TRACE(side.name);

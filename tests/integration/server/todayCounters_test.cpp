@@ -1,16 +1,13 @@
 // The today and guest counters from request to response: the real daemon over real gRPC, reading
 // a private ClickHouse database filled with the rows each test states.
-#include <map>
 #include <memory>
 #include <string>
 
 #include "boost/multiprecision/cpp_int.hpp"
-#include "fixtures/support/clickHouseFixture.h"
+#include "fixtures/support/statisticsDaemon.h"
 #include "grpcpp/grpcpp.h"
 #include "gtest/gtest.h"
 #include "statistic.grpc.pb.h"
-#include "support/daemonProcess.h"
-#include "support/testEnv.h"
 
 namespace {
 
@@ -26,23 +23,12 @@ cpp_int FromBInteger(const BInteger& b) {
 class TodayCounters : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto fixture = fixtures::ClickHouseFixture::Create("today");
-    ASSERT_TRUE(fixture.ok()) << fixture.status();
-    ch_ = *std::move(fixture);
-    auto midnight = ch_->ServerMidnight();
+    auto d = fixtures::StatisticsDaemon::Start("today");
+    ASSERT_TRUE(d.ok()) << d.status();
+    d_ = *std::move(d);
+    auto midnight = d_->ch().ServerMidnight();
     ASSERT_TRUE(midnight.ok()) << midnight.status();
     midnight_ = *midnight;
-    port_ = testsupport::FreeLoopbackPort();
-    daemon_ = std::make_unique<testsupport::DaemonProcess>(std::map<std::string, std::string>{
-        {"GrpcPort", std::to_string(port_)},
-        {"LogEnvironment", "k8s"},
-        {"LogLevel", "debug"},
-        {"ClickHouseUrl", "tcp://127.0.0.1:" + std::to_string(testsupport::ClickHousePort())},
-        {"ClickHouseDBName", ch_->database()},
-        {"MySQLUrl", "tcp(127.0.0.1:" + std::to_string(testsupport::MySqlPort()) + ")"}});
-    ASSERT_TRUE(daemon_->WaitForPort(port_)) << daemon_->Stderr() << daemon_->Stdout();
-    stub_ = Statistics::NewStub(
-        grpc::CreateChannel("127.0.0.1:" + std::to_string(port_), grpc::InsecureChannelCredentials()));
   }
 
   using BigIntegerMethod = grpc::Status (Statistics::Stub::*)(grpc::ClientContext*, const SsidDomain&,
@@ -55,7 +41,7 @@ class TodayCounters : public ::testing::Test {
     req.set_domain(domain);
     BigIntegerResponse resp;
     grpc::ClientContext ctx;
-    grpc::Status s = ((*stub_).*method)(&ctx, req, &resp);
+    grpc::Status s = (d_->stub().*method)(&ctx, req, &resp);
     EXPECT_TRUE(s.ok()) << s.error_message();
     return FromBInteger(resp.bigint());
   }
@@ -70,16 +56,13 @@ class TodayCounters : public ::testing::Test {
     req.set_ssid(ssid);
     GuestStatisticResponse resp;
     grpc::ClientContext ctx;
-    grpc::Status s = stub_->RetrieveGuestStatistics(&ctx, req, &resp);
+    grpc::Status s = d_->stub().RetrieveGuestStatistics(&ctx, req, &resp);
     EXPECT_TRUE(s.ok()) << s.error_message();
     return resp;
   }
 
-  std::unique_ptr<fixtures::ClickHouseFixture> ch_;
+  std::unique_ptr<fixtures::StatisticsDaemon> d_;
   int64_t midnight_ = 0;
-  int port_ = 0;
-  std::unique_ptr<testsupport::DaemonProcess> daemon_;
-  std::unique_ptr<Statistics::Stub> stub_;
 };
 
 AcctRow Row(std::string user, std::string domain, std::string ssid, int64_t start, uint64_t in, uint64_t out) {
@@ -95,7 +78,7 @@ AcctRow Row(std::string user, std::string domain, std::string ssid, int64_t star
 
 TEST_F(TodayCounters, CountsOnlyTodaysRowsOfTheRightKind) {
   const int64_t t = midnight_ + 1;  // just after the server's midnight
-  ASSERT_TRUE(ch_->Insert({
+  ASSERT_TRUE(d_->ch().Insert({
       Row("alice", "hotel.city.net", "Guest-WiFi", t, 100, 1000),
       Row("ALICE", "hotel.city.net", "Guest-WiFi", t + 60, 10, 20),       // same user, other case
       Row("bob", "north.hotel.city.net", "Corp", t + 120, 1, 2),          // sub-domain, other SSID
@@ -139,11 +122,11 @@ TEST_F(TodayCounters, CountsOnlyTodaysRowsOfTheRightKind) {
 }
 
 TEST_F(TodayCounters, NothingTodayGivesEmptyValues) {
-  ASSERT_TRUE(ch_->Insert({Row("old", "a.net", "S", midnight_ - 3600, 1, 1)}).ok());
+  ASSERT_TRUE(d_->ch().Insert({Row("old", "a.net", "S", midnight_ - 3600, 1, 1)}).ok());
   SsidDomain req;
   BigIntegerResponse resp;
   grpc::ClientContext ctx;
-  ASSERT_TRUE(stub_->RetrieveTodayTraffic(&ctx, req, &resp).ok());
+  ASSERT_TRUE(d_->stub().RetrieveTodayTraffic(&ctx, req, &resp).ok());
   EXPECT_TRUE(resp.bigint().value().empty());
   EXPECT_EQ(Users("", ""), 0);
   GuestStatisticResponse g = Guests("");
@@ -154,28 +137,28 @@ TEST_F(TodayCounters, NothingTodayGivesEmptyValues) {
 
 TEST_F(TodayCounters, TrafficAboveTwoToTheSixtyFourStaysExact) {
   const uint64_t max = UINT64_MAX;
-  ASSERT_TRUE(ch_->Insert({Row("big", "a.net", "S", midnight_ + 5, max, max)}).ok());
+  ASSERT_TRUE(d_->ch().Insert({Row("big", "a.net", "S", midnight_ + 5, max, max)}).ok());
   cpp_int expected = cpp_int(max) * 2;
   EXPECT_EQ(Traffic("", ""), expected);
 }
 
 TEST_F(TodayCounters, DatabaseFailureIsUnknownWithTheServerText) {
-  ASSERT_TRUE(ch_->pool().Query("DROP TABLE radacct").ok());
+  ASSERT_TRUE(d_->ch().pool().Query("DROP TABLE radacct").ok());
   SsidDomain req;
   BigIntegerResponse resp;
   grpc::ClientContext ctx;
-  grpc::Status s = stub_->RetrieveTodayTraffic(&ctx, req, &resp);
+  grpc::Status s = d_->stub().RetrieveTodayTraffic(&ctx, req, &resp);
   EXPECT_EQ(s.error_code(), grpc::StatusCode::UNKNOWN);
   EXPECT_NE(s.error_message().find("radacct"), std::string::npos) << s.error_message();
   EXPECT_NE(s.error_message().find("doesn't exist"), std::string::npos) << s.error_message();
-  std::string log = daemon_->Stdout();
+  std::string log = d_->Log();
   EXPECT_NE(log.find("msg=\"Sent request to dao with params: \""), std::string::npos) << log;
   EXPECT_NE(log.find("msg=\"Problems with dao\""), std::string::npos) << log;
   EXPECT_NE(log.find("msg=\"Can't get today traffic\""), std::string::npos) << log;
   // The daemon keeps serving.
   grpc::ClientContext ctx2;
   VersionResponse v;
-  EXPECT_TRUE(stub_->GetVersion(&ctx2, google::protobuf::Empty(), &v).ok());
+  EXPECT_TRUE(d_->stub().GetVersion(&ctx2, google::protobuf::Empty(), &v).ok());
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ std::vector<int64_t> Times(const StatisticResponse& r) {
 class TimeStatistic : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto d = fixtures::StatisticsDaemon::Start("series", kZone);
+    auto d = fixtures::StatisticsDaemon::Start("series", {.zone = kZone});
     ASSERT_TRUE(d.ok()) << d.status();
     d_ = *std::move(d);
   }

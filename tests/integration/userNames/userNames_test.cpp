@@ -48,7 +48,7 @@ std::string ApDomain(size_t row) { return "ap" + std::to_string(row) + ".city"; 
 class UserNames : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto d = fixtures::StatisticsDaemon::Start("user_names", "UTC");
+    auto d = fixtures::StatisticsDaemon::Start("user_names", {.zone = "UTC"});
     ASSERT_TRUE(d.ok()) << d.status();
     d_ = *std::move(d);
     std::vector<AcctRow> sessions;

@@ -1,4 +1,4 @@
-#include "operability/tcpRelay.h"
+#include "support/tcpRelay.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -9,11 +9,12 @@
 
 #include <stdexcept>
 
-namespace operability {
+namespace testsupport {
 
 struct TcpRelay::Link {
   int client = -1;
   int server = -1;
+  std::atomic<bool> cut{false};
 };
 
 namespace {
@@ -37,7 +38,7 @@ bool SendAll(int fd, const char* data, ssize_t size) {
 
 }  // namespace
 
-TcpRelay::TcpRelay(int upstreamPort) : upstreamPort_(upstreamPort) {
+TcpRelay::TcpRelay(int upstreamPort, Mode mode) : upstreamPort_(upstreamPort), mode_(mode) {
   listenFd_ = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in addr = Loopback(0);
   socklen_t len = sizeof(addr);
@@ -60,10 +61,11 @@ TcpRelay::~TcpRelay() {
     ::close(link->client);
     ::close(link->server);
   }
+  for (int fd : silent_) ::close(fd);
 }
 
 void TcpRelay::Down() {
-  down_ = true;
+  mode_ = Mode::kHangUp;
   std::lock_guard lock(mu_);
   for (const auto& link : links_) {
     ::shutdown(link->client, SHUT_RDWR);
@@ -71,7 +73,7 @@ void TcpRelay::Down() {
   }
 }
 
-void TcpRelay::Up() { down_ = false; }
+void TcpRelay::Up() { mode_ = Mode::kRelay; }
 
 void TcpRelay::Hold() {
   held_ = false;
@@ -80,18 +82,36 @@ void TcpRelay::Hold() {
 
 void TcpRelay::Release() { holding_ = false; }
 
+void TcpRelay::CutExistingOnNextRequest() {
+  std::lock_guard lock(mu_);
+  for (const auto& link : links_) link->cut = true;
+}
+
 void TcpRelay::AcceptLoop() {
   while (!stopping_) {
     int client = ::accept(listenFd_, nullptr, nullptr);
     if (client < 0) return;
-    int server = down_ ? -1 : ::socket(AF_INET, SOCK_STREAM, 0);
+    if (const Mode mode = mode_; mode != Mode::kRelay) {
+      ++accepted_;
+      if (mode == Mode::kSilent) {
+        std::lock_guard lock(mu_);
+        silent_.push_back(client);
+      } else {
+        ::close(client);  // what a database that has gone away looks like
+      }
+      continue;
+    }
+    int server = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in upstream = Loopback(upstreamPort_);
     if (server < 0 || ::connect(server, reinterpret_cast<sockaddr*>(&upstream), sizeof(upstream)) != 0) {
       if (server >= 0) ::close(server);
-      ::close(client);  // what a database that has gone away looks like
+      ::close(client);
       continue;
     }
-    auto link = std::make_shared<Link>(Link{client, server});
+    ++accepted_;
+    auto link = std::make_shared<Link>();
+    link->client = client;
+    link->server = server;
     const int open = ++open_;
     for (int peak = peak_.load(); open > peak && !peak_.compare_exchange_weak(peak, open);) {
     }
@@ -115,7 +135,8 @@ void TcpRelay::Pump(const std::shared_ptr<Link>& link) {
     for (int i = 0; i < 2; ++i) {
       if ((fds[i].revents & (POLLIN | POLLHUP | POLLERR)) == 0 || (i == 0 && hold)) continue;
       ssize_t n = ::recv(fds[i].fd, buffer, sizeof(buffer), 0);
-      if (n <= 0 || !SendAll(i == 0 ? link->server : link->client, buffer, n)) {
+      // A cut link forwards nothing more: the client sees end of stream and no answer.
+      if (n <= 0 || (i == 0 && link->cut) || !SendAll(i == 0 ? link->server : link->client, buffer, n)) {
         ::shutdown(link->client, SHUT_RDWR);
         ::shutdown(link->server, SHUT_RDWR);
         --open_;
@@ -125,4 +146,4 @@ void TcpRelay::Pump(const std::shared_ptr<Link>& link) {
   }
 }
 
-}  // namespace operability
+}  // namespace testsupport
