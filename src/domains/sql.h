@@ -1,0 +1,118 @@
+// SQL text together with the values of its "?" placeholders, for every query the service builds.
+//
+// A Sql is assembled from fixed text written in our code, identifiers (Column), decimal
+// integers and other Sql. Its only way to add a "?" is Add, which takes the placeholder's
+// values in the same call, and fixed text whose count of "?" differs from the count of values
+// given to it does not compile. So text and values cannot drift apart, and request text can
+// only ever become a bound value, never SQL text: every "?" in text() has its value in
+// values(), in order.
+//
+// It lives here, beside Column, because domains is the pure bottom layer: the domain clauses
+// and the data-access layer build their SQL with the same type.
+//
+// A Sql is a plain value. Distinct objects may be used from any threads; one object must not be
+// changed by two threads at once.
+#pragma once
+
+#include <concepts>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "domains/column.h"
+
+namespace domains {
+
+// The same types as db::BoundValue and db::BoundValues, spelled out so that this header needs
+// nothing but the standard library.
+using SqlValue = std::variant<std::string, int64_t, uint32_t>;
+using SqlValues = std::vector<SqlValue>;
+
+constexpr size_t CountPlaceholders(std::string_view text) {
+  size_t count = 0;
+  for (char c : text) count += c == '?' ? 1 : 0;
+  return count;
+}
+
+// Fixed SQL text holding exactly `N` placeholders. It can only be built during compilation
+// (consteval), so its text is always written in our code; a literal with another count of "?"
+// does not compile.
+template <size_t N>
+class SqlLiteral {
+ public:
+  // Implicit, so that a literal can stand where one is expected.
+  consteval SqlLiteral(const char* text) : text_(text) {  // NOLINT(google-explicit-constructor)
+    if (CountPlaceholders(text_) != N) PlaceholdersDoNotMatchValues();
+  }
+
+  constexpr std::string_view text() const { return text_; }
+
+ private:
+  // Not constexpr: reaching it during constant evaluation is a compile error that names it.
+  static void PlaceholdersDoNotMatchValues() {}
+
+  std::string_view text_;
+};
+
+class Sql {
+ public:
+  Sql() = default;
+  // Fixed text without placeholders.
+  explicit Sql(SqlLiteral<0> text) : text_(text.text()) {}
+
+  // Fixed text with the values of its placeholders, in order.
+  template <typename... V>
+    requires(std::constructible_from<SqlValue, V &&> && ...)
+  static Sql Of(std::type_identity_t<SqlLiteral<sizeof...(V)>> text, V&&... values) {
+    Sql sql;
+    sql.Add(text, std::forward<V>(values)...);
+    return sql;
+  }
+
+  // Appends fixed text and the values of its placeholders, in order.
+  template <typename... V>
+    requires(std::constructible_from<SqlValue, V &&> && ...)
+  Sql& Add(std::type_identity_t<SqlLiteral<sizeof...(V)>> text, V&&... values) {
+    text_.append(text.text());
+    (values_.emplace_back(std::forward<V>(values)), ...);
+    return *this;
+  }
+
+  // Appends another piece: its text after this text, its values after these values.
+  Sql& Append(const Sql& other) {
+    text_.append(other.text_);
+    values_.insert(values_.end(), other.values_.begin(), other.values_.end());
+    return *this;
+  }
+
+  // Appends a column name.
+  Sql& AddName(Column name) {
+    text_.append(name.name());
+    return *this;
+  }
+
+  // Appends an integer as decimal text, for the few numbers that are part of a statement's
+  // shape rather than a value.
+  Sql& AddNumber(int64_t number) {
+    text_.append(std::to_string(number));
+    return *this;
+  }
+
+  const std::string& text() const { return text_; }
+  const SqlValues& values() const { return values_; }
+  SqlValues TakeValues() && { return std::move(values_); }
+  bool empty() const { return text_.empty(); }
+
+  bool operator==(const Sql&) const = default;
+
+ private:
+  std::string text_;
+  SqlValues values_;
+};
+
+}  // namespace domains
