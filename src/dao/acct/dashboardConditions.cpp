@@ -12,7 +12,7 @@ namespace {
 // `query`. The accounting table knows no voucher categories, so the flag is always off.
 void AppendFilters(const Filter& filter, Query& query) {
   query.sql += " and ";
-  query.sql += getSsidTypeFilter(filter.ssidtype, false);
+  query.sql += getSsidTypeFilter(filter.ssidtype, false).text();
   if (!filter.apDomain.empty()) {
     domains::Clause clause = domains::GetNestedDomainClause(filter.apDomain, "acctapdomain");
     query.sql += " and ";

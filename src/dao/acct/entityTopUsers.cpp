@@ -45,7 +45,7 @@ AccountingFilter topUsersFilter(const std::string& domain, int64_t starttime, in
     filter.where += " and  (acctstoptime < ? ) ";
     filter.values.emplace_back(endtime);
   }
-  absl::StrAppend(&filter.where, " and username !='' and ", getSsidTypeFilter(ssidtype, false));
+  absl::StrAppend(&filter.where, " and username !='' and ", getSsidTypeFilter(ssidtype, false).text());
   return filter;
 }
 

@@ -24,7 +24,7 @@ std::string JsonTexts(const std::vector<std::string>& texts) {
 
 RadstatFilter radstatWhereTail(models::SsidType ssidtype, bool update, std::string_view apDomain,
                                std::string_view nasIP) {
-  RadstatFilter filter{absl::StrCat(" and ", getSsidTypeFilter(ssidtype, !update)), {}};
+  RadstatFilter filter{absl::StrCat(" and ", getSsidTypeFilter(ssidtype, !update).text()), {}};
   if (!apDomain.empty()) {
     domains::Clause clause = domains::GetNestedDomainClause(apDomain, "apdomain");
     absl::StrAppend(&filter.text, " and ", clause.text);
