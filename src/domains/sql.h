@@ -59,6 +59,31 @@ class SqlLiteral {
   std::string_view text_;
 };
 
+constexpr size_t CountSlots(std::string_view text) {
+  size_t count = 0;
+  for (size_t i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] == '%' && text[i + 1] == 's') ++count, ++i;
+  }
+  return count;
+}
+
+// A fixed statement with `N` "%s" slots for other pieces (Sql::Fill) and no placeholder of its
+// own. Built during compilation, like SqlLiteral; other counts do not compile.
+template <size_t N>
+class SqlTemplate {
+ public:
+  consteval SqlTemplate(const char* text) : text_(text) {  // NOLINT(google-explicit-constructor)
+    if (CountSlots(text_) != N || CountPlaceholders(text_) != 0) SlotsDoNotMatchPieces();
+  }
+
+  constexpr std::string_view text() const { return text_; }
+
+ private:
+  static void SlotsDoNotMatchPieces() {}
+
+  std::string_view text_;
+};
+
 class Sql {
  public:
   Sql() = default;
@@ -81,6 +106,31 @@ class Sql {
     text_.append(text.text());
     (values_.emplace_back(std::forward<V>(values)), ...);
     return *this;
+  }
+
+  // `tmpl` with each "%s" replaced by the next piece, in one pass, so that nothing put in is
+  // ever read as a slot; the values are the pieces' values in slot order.
+  template <typename... P>
+    requires(std::same_as<P, Sql> && ...)
+  static Sql Fill(std::type_identity_t<SqlTemplate<sizeof...(P)>> tmpl, const P&... pieces) {
+    const Sql* list[] = {&pieces..., nullptr};
+    Sql sql;
+    std::string_view rest = tmpl.text();
+    for (const Sql* const* piece = list; *piece != nullptr; ++piece) {
+      const size_t slot = rest.find("%s");
+      sql.text_.append(rest.substr(0, slot));
+      sql.Append(**piece);
+      rest.remove_prefix(slot + 2);
+    }
+    sql.text_.append(rest);
+    return sql;
+  }
+
+  // A column name alone, to fill a slot.
+  static Sql Name(Column name) {
+    Sql sql;
+    sql.AddName(name);
+    return sql;
   }
 
   // Appends another piece: its text after this text, its values after these values.

@@ -11,6 +11,7 @@ namespace dao {
 
 using domains::Sql;
 using domains::SqlLiteral;
+using domains::SqlTemplate;
 
 // A query's values go to the clients as they are.
 static_assert(std::is_same_v<domains::SqlValues, db::BoundValues>);

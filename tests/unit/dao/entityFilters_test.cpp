@@ -83,5 +83,79 @@ TEST(EntityFilters, AccountCountAndListDifferOnWildcards) {
   EXPECT_EQ(buildAccountingListWhereCause("", "", 0, 20).where.rfind(" where ", 0), 0u);
 }
 
+// The exact texts and typed values the three filters send; "s" text, "I" Int64, "u" UInt32.
+std::string Typed(const db::BoundValues& values) {
+  std::vector<std::string> out = RenderBoundValues(values);
+  for (size_t i = 0; i < values.size(); ++i) out[i] = std::string(1, "sIu"[values[i].index()]) + out[i];
+  std::string joined;
+  for (size_t i = 0; i < out.size(); ++i) joined += (i == 0 ? "" : "|") + out[i];
+  return joined;
+}
+
+TEST(EntityFilters, ExactTextsAndValues) {
+  struct Sent {
+    std::string where, values;
+  };
+  struct Case {
+    std::string username, domain;
+    int64_t starttime, stoptime;
+    Sent ssidGroup, count, list;
+  };
+  const Case cases[] = {
+      {"", "", 0, 0,
+       {R"sql( where domain like reverseUTF8(?) )sql", "s"},
+       {R"sql()sql", ""},
+       {R"sql()sql", ""}},
+      {"", ".", 10, 20,
+       {R"sql( where (1)  and  (acctstarttime >= ? )  and  (acctstarttime < ? ) )sql", "I10|I20"},
+       {R"sql( where  (acctstarttime >= ? )  and  (acctstarttime < ? ) )sql", "I10|I20"},
+       {R"sql( where  (acctstarttime >= ? )  and  (acctstarttime < ? ) )sql", "I10|I20"}},
+      {"", " .a.b ", 10, 0,
+       {R"sql( where (domain = reverseUTF8(?) or domain like reverseUTF8(?))  and  (acctstarttime >= ? ) )sql", "sa.b|s%.a.b|I10"},
+       {R"sql( where  (domain = reverseUTF8(?))  and  (acctstarttime >= ? ) )sql", "s .a.b |I10"},
+       {R"sql( where  (domain like reverseUTF8(?))  and  (acctstarttime >= ? ) )sql", "s .a.b |I10"}},
+      {"", ".a.%", 0, 20,
+       {R"sql( where domain like reverseUTF8(?)  and  (acctstarttime < ? ) )sql", "s.a.%|I20"},
+       {R"sql( where  ( domain = ? or domain like ? )  and  (acctstarttime < ? ) )sql", "s%.a|s%.a.%|I20"},
+       {R"sql( where  (domain like reverseUTF8(?))  and  (acctstarttime < ? ) )sql", "s.a.%|I20"}},
+      {"", "o'hara\\?.b", 0, 0,
+       {R"sql( where domain like reverseUTF8(?) )sql", "so'hara_.b"},
+       {R"sql( where  (domain = reverseUTF8(?)) )sql", "so'hara\\?.b"},
+       {R"sql( where  (domain like reverseUTF8(?)) )sql", "so'hara_.b"}},
+      {"Al\\?ce", "", 0, 0,
+       {R"sql( where domain like reverseUTF8(?) )sql", "s"},
+       {R"sql( where (lower(username) like ?) )sql", "sal\\?ce"},
+       {R"sql( where (lower(username) like ? ) )sql", "sal_ce"}},
+      {"", ".b", 5, 6,
+       {R"sql( where (1)  and  (acctstarttime >= ? )  and  (acctstarttime < ? ) )sql", "I5|I6"},
+       {R"sql( where  (acctstarttime >= ? )  and  (acctstarttime < ? ) )sql", "I5|I6"},
+       {R"sql( where  (acctstarttime >= ? )  and  (acctstarttime < ? ) )sql", "I5|I6"}},
+      {"U%", ".a.b", 10, 20,
+       {R"sql( where (domain = reverseUTF8(?) or domain like reverseUTF8(?))  and  (acctstarttime >= ? )  and  (acctstarttime < ? ) )sql", "sa.b|s%.a.b|I10|I20"},
+       {R"sql( where (lower(username) like ?)  and  ( domain = ? or domain like ? )  and  (acctstarttime >= ? )  and  (acctstarttime < ? ) )sql", "su%|sb.a|sb.a.%|I10|I20"},
+       {R"sql( where (lower(username) like ? )  and  ( domain = reverseUTF8(?) or domain like reverseUTF8(?) )  and  (acctstarttime >= ? )  and  (acctstarttime < ? ) )sql", "su%|sa.b|s%.a.b|I10|I20"}},
+      {"", "a.b", 0, 0,
+       {R"sql( where domain like reverseUTF8(?) )sql", "sa.b"},
+       {R"sql( where  (domain = reverseUTF8(?)) )sql", "sa.b"},
+       {R"sql( where  (domain like reverseUTF8(?)) )sql", "sa.b"}},
+      {"", "\\?.a.b", 1, 0,
+       {R"sql( where domain like reverseUTF8(?)  and  (acctstarttime >= ? ) )sql", "s_.a.b|I1"},
+       {R"sql( where  (domain = reverseUTF8(?))  and  (acctstarttime >= ? ) )sql", "s\\?.a.b|I1"},
+       {R"sql( where  (domain like reverseUTF8(?))  and  (acctstarttime >= ? ) )sql", "s_.a.b|I1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.username + " / " + c.domain);
+    const AccountingFilter group = ssidGroupFilter(c.domain, c.starttime, c.stoptime);
+    EXPECT_EQ(group.where, c.ssidGroup.where);
+    EXPECT_EQ(Typed(group.values), c.ssidGroup.values);
+    const AccountingFilter count = buildAccountingListWhereCause(c.username, c.domain, c.starttime, c.stoptime);
+    EXPECT_EQ(count.where, c.count.where);
+    EXPECT_EQ(Typed(count.values), c.count.values);
+    const AccountingFilter list = accountingListFilter(c.username, c.domain, c.starttime, c.stoptime);
+    EXPECT_EQ(list.where, c.list.where);
+    EXPECT_EQ(Typed(list.values), c.list.values);
+  }
+}
+
 }  // namespace
 }  // namespace dao
