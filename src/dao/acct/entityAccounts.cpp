@@ -93,11 +93,11 @@ absl::Status AcctDao::FillRadiusUserAccountMACs(AccountStat& account, int64_t st
 
 absl::StatusOr<uint64_t> AcctDao::GetAccountingListSizeAsLong(const std::string& username, const std::string& domain,
                                                               int64_t starttime, int64_t stoptime) const {
-  const AccountingFilter filter = buildAccountingListWhereCause(username, domain, starttime, stoptime);
-  const std::string sql = absl::StrCat("select count(*) from(select lower(username) from radacct ", filter.where,
-                                       " group by lower(username), domain) as rows");
-  logging::Debug(sql);
-  absl::StatusOr<std::optional<db::clickhouse::Row>> row = DB->QueryRow(sql, filter.values);
+  Sql query("select count(*) from(select lower(username) from radacct ");
+  query.Append(buildAccountingListWhereCause(username, domain, starttime, stoptime));
+  query.Add(" group by lower(username), domain) as rows");
+  logging::Debug(query.text());
+  absl::StatusOr<std::optional<db::clickhouse::Row>> row = DB->QueryRow(query.text(), query.values());
   if (row.ok() && !row->has_value()) {
     logging::Debug(kNoRows);
     return 0;
@@ -113,12 +113,13 @@ absl::StatusOr<uint64_t> AcctDao::GetAccountingListSizeAsLong(const std::string&
 absl::StatusOr<std::vector<AccountStat>> AcctDao::GetRadiusUserStatsticsOnlyRadacct(
     const std::string& username, const std::string& domain, int64_t starttime, int64_t stoptime,
     const OrderLimit* cause) const {
-  const AccountingFilter filter = accountingListFilter(username, domain, starttime, stoptime);
+  const Sql filter = accountingListFilter(username, domain, starttime, stoptime);
+  // The ordering tail comes as text from GetOrderCause, made of its fixed texts and numbers.
   const std::string sql =
-      absl::StrCat("select lower(username), reverseUTF8(domain), ", kTotals, " from radacct ", filter.where,
+      absl::StrCat("select lower(username), reverseUTF8(domain), ", kTotals, " from radacct ", filter.text(),
                    " group by lower(username), domain", cause != nullptr ? cause->OrderCause : "");
   logging::Debug(sql);
-  absl::StatusOr<db::clickhouse::Result> rows = DB->Query(sql, filter.values);
+  absl::StatusOr<db::clickhouse::Result> rows = DB->Query(sql, filter.values());
   if (!rows.ok()) {
     logging::Error("Can't make query", {{"error", rows.status()}});
     return rows.status();

@@ -1,6 +1,8 @@
 #include "dao/acct/entityFilters.h"
 
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 #include "absl/strings/ascii.h"
 #include "absl/strings/match.h"
@@ -20,26 +22,30 @@ bool isNestedName(const std::string& domain) {
 // The conditions of one filter joined with " and ", the first after " where ".
 class Conditions {
  public:
-  template <class... Values>
-  void Add(std::string_view condition, Values... values) {
-    filter_.where.append(filter_.where.empty() ? " where " : " and ").append(condition);
-    (filter_.values.emplace_back(std::move(values)), ...);
+  template <class... V>
+  void Add(std::type_identity_t<SqlLiteral<sizeof...(V)>> condition, V&&... values) {
+    if (filter_.empty()) {
+      filter_.Add(" where ");
+    } else {
+      filter_.Add(" and ");
+    }
+    filter_.Add(condition, std::forward<V>(values)...);
   }
   void AddStartTime(int64_t starttime, int64_t stoptime) {
     if (starttime > 0) Add(" (acctstarttime >= ? ) ", starttime);
     if (stoptime > 0) Add(" (acctstarttime < ? ) ", stoptime);
   }
-  AccountingFilter Take() { return std::move(filter_); }
+  Sql Take() { return std::move(filter_); }
 
  private:
-  AccountingFilter filter_;
+  Sql filter_;
 };
 
 }  // namespace
 
 std::string questionMarksToUnderscores(const std::string& text) { return absl::StrReplaceAll(text, {{"\\?", "_"}}); }
 
-AccountingFilter ssidGroupFilter(const std::string& domain, int64_t starttime, int64_t stoptime) {
+Sql ssidGroupFilter(const std::string& domain, int64_t starttime, int64_t stoptime) {
   const std::string cleared(absl::StripAsciiWhitespace(domain));
   Conditions conditions;
   if (domains::IsRootWithDot(cleared)) {
@@ -56,8 +62,8 @@ AccountingFilter ssidGroupFilter(const std::string& domain, int64_t starttime, i
   return conditions.Take();
 }
 
-AccountingFilter buildAccountingListWhereCause(const std::string& username, const std::string& domain,
-                                               int64_t starttime, int64_t stoptime) {
+Sql buildAccountingListWhereCause(const std::string& username, const std::string& domain, int64_t starttime,
+                                  int64_t stoptime) {
   Conditions conditions;
   if (!username.empty()) conditions.Add("(lower(username) like ?) ", text::LowerCase(username));
   if (!domain.empty() && !domains::IsRootWithDot(domain)) {
@@ -75,8 +81,8 @@ AccountingFilter buildAccountingListWhereCause(const std::string& username, cons
   return conditions.Take();
 }
 
-AccountingFilter accountingListFilter(const std::string& username, const std::string& domain,
-                                      int64_t starttime, int64_t stoptime) {
+Sql accountingListFilter(const std::string& username, const std::string& domain, int64_t starttime,
+                         int64_t stoptime) {
   Conditions conditions;
   if (!username.empty()) {
     conditions.Add("(lower(username) like ? ) ", questionMarksToUnderscores(text::LowerCase(username)));

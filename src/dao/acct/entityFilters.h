@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "dao/acct/AcctDao.h"
+#include "dao/utils/sql.h"
 
 namespace dao {
 
@@ -20,7 +20,7 @@ std::string questionMarksToUnderscores(const std::string& text);
 //   - anything else: a LIKE pattern in usual order ("%" and "_" wildcards, "\?" for "_"); a
 //     plain name matches itself only.
 // `starttime` and `stoptime` bound the start time, each only when positive, [start, stop).
-AccountingFilter ssidGroupFilter(const std::string& domain, int64_t starttime, int64_t stoptime);
+Sql ssidGroupFilter(const std::string& domain, int64_t starttime, int64_t stoptime);
 
 // The two filters of the account list, empty when nothing restricts. They agree on plain names
 // and domains and differ on wildcards, and each side keeps its own reading:
@@ -28,12 +28,12 @@ AccountingFilter ssidGroupFilter(const std::string& domain, int64_t starttime, i
 // The count: the user name is a LIKE pattern, lower-cased; a domain with a leading "." (but not
 // a root such as ".net") is that domain and its sub-domains, whatever wildcards follow; any
 // other domain is compared by equality.
-AccountingFilter buildAccountingListWhereCause(const std::string& username, const std::string& domain,
-                                               int64_t starttime, int64_t stoptime);
+Sql buildAccountingListWhereCause(const std::string& username, const std::string& domain, int64_t starttime,
+                                  int64_t stoptime);
 // The list: the user name is a LIKE pattern, lower-cased, "\?" for "_"; a domain with a leading
 // "." and no "?" or "%" is that domain and its sub-domains; any other domain is a LIKE pattern
 // in usual order, "\?" for "_".
-AccountingFilter accountingListFilter(const std::string& username, const std::string& domain,
-                                      int64_t starttime, int64_t stoptime);
+Sql accountingListFilter(const std::string& username, const std::string& domain, int64_t starttime,
+                         int64_t stoptime);
 
 }  // namespace dao

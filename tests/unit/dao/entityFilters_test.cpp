@@ -5,18 +5,19 @@
 #include <variant>
 #include <vector>
 
+#include "dao/acct/AcctDao.h"
 #include "gtest/gtest.h"
 
 namespace dao {
 namespace {
 
-std::vector<std::string> Rendered(const AccountingFilter& f) { return RenderBoundValues(f.values); }
+std::vector<std::string> Rendered(const Sql& f) { return RenderBoundValues(f.values()); }
 
 // Every value has its placeholder, and none of the request's text is SQL text.
-void ExpectOnlyBound(const AccountingFilter& f, const std::string& requestText) {
-  EXPECT_EQ(static_cast<size_t>(std::count(f.where.begin(), f.where.end(), '?')), f.values.size()) << f.where;
+void ExpectOnlyBound(const Sql& f, const std::string& requestText) {
+  EXPECT_EQ(static_cast<size_t>(std::count(f.text().begin(), f.text().end(), '?')), f.values().size()) << f.text();
   if (requestText.size() > 1) {
-    EXPECT_EQ(f.where.find(requestText), std::string::npos) << f.where;
+    EXPECT_EQ(f.text().find(requestText), std::string::npos) << f.text();
   }
 }
 
@@ -42,9 +43,9 @@ TEST(EntityFilters, SsidGroupDomainForms) {
       {"o'hara.b", {"o'hara.b"}},
   };
   for (const Case& c : cases) {
-    AccountingFilter f = ssidGroupFilter(c.domain, 0, 0);
+    const Sql f = ssidGroupFilter(c.domain, 0, 0);
     EXPECT_EQ(Rendered(f), c.values) << c.domain;
-    EXPECT_EQ(f.where.rfind(" where ", 0), 0u) << f.where;
+    EXPECT_EQ(f.text().rfind(" where ", 0), 0u) << f.text();
     ExpectOnlyBound(f, c.domain);
   }
   EXPECT_EQ(Rendered(ssidGroupFilter(".", 10, 20)), (std::vector<std::string>{"10", "20"}));
@@ -69,18 +70,18 @@ TEST(EntityFilters, AccountCountAndListDifferOnWildcards) {
       {"", "\\?.a.b", {"\\?.a.b"}, {"_.a.b"}},
   };
   for (const Case& c : cases) {
-    AccountingFilter count = buildAccountingListWhereCause(c.username, c.domain, 0, 0);
-    AccountingFilter list = accountingListFilter(c.username, c.domain, 0, 0);
+    const Sql count = buildAccountingListWhereCause(c.username, c.domain, 0, 0);
+    const Sql list = accountingListFilter(c.username, c.domain, 0, 0);
     EXPECT_EQ(Rendered(count), c.count) << c.username << " / " << c.domain;
     EXPECT_EQ(Rendered(list), c.list) << c.username << " / " << c.domain;
     ExpectOnlyBound(count, c.domain);
     ExpectOnlyBound(list, c.domain);
-    EXPECT_EQ(count.where.empty(), c.count.empty());
+    EXPECT_EQ(count.text().empty(), c.count.empty());
   }
-  AccountingFilter timed = accountingListFilter("u", "", 10, 20);
+  const Sql timed = accountingListFilter("u", "", 10, 20);
   EXPECT_EQ(Rendered(timed), (std::vector<std::string>{"u", "10", "20"}));
-  EXPECT_EQ(timed.where.rfind(" where ", 0), 0u);
-  EXPECT_EQ(buildAccountingListWhereCause("", "", 0, 20).where.rfind(" where ", 0), 0u);
+  EXPECT_EQ(timed.text().rfind(" where ", 0), 0u);
+  EXPECT_EQ(buildAccountingListWhereCause("", "", 0, 20).text().rfind(" where ", 0), 0u);
 }
 
 // The exact texts and typed values the three filters send; "s" text, "I" Int64, "u" UInt32.
@@ -145,15 +146,15 @@ TEST(EntityFilters, ExactTextsAndValues) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.username + " / " + c.domain);
-    const AccountingFilter group = ssidGroupFilter(c.domain, c.starttime, c.stoptime);
-    EXPECT_EQ(group.where, c.ssidGroup.where);
-    EXPECT_EQ(Typed(group.values), c.ssidGroup.values);
-    const AccountingFilter count = buildAccountingListWhereCause(c.username, c.domain, c.starttime, c.stoptime);
-    EXPECT_EQ(count.where, c.count.where);
-    EXPECT_EQ(Typed(count.values), c.count.values);
-    const AccountingFilter list = accountingListFilter(c.username, c.domain, c.starttime, c.stoptime);
-    EXPECT_EQ(list.where, c.list.where);
-    EXPECT_EQ(Typed(list.values), c.list.values);
+    const Sql group = ssidGroupFilter(c.domain, c.starttime, c.stoptime);
+    EXPECT_EQ(group.text(), c.ssidGroup.where);
+    EXPECT_EQ(Typed(group.values()), c.ssidGroup.values);
+    const Sql count = buildAccountingListWhereCause(c.username, c.domain, c.starttime, c.stoptime);
+    EXPECT_EQ(count.text(), c.count.where);
+    EXPECT_EQ(Typed(count.values()), c.count.values);
+    const Sql list = accountingListFilter(c.username, c.domain, c.starttime, c.stoptime);
+    EXPECT_EQ(list.text(), c.list.where);
+    EXPECT_EQ(Typed(list.values()), c.list.values);
   }
 }
 
