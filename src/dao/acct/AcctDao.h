@@ -354,12 +354,6 @@ struct AcctDao {
                                                                            int64_t endTime) const;
 };
 
-// A WHERE text with its values, as the per-entity statistics build it.
-struct AccountingFilter {
-  std::string where;
-  db::BoundValues values;
-};
-
 // A WHERE text (beginning with " where ") over the listed domains (each with its
 // sub-domains), the SSID when not empty, and either guest rows or named users.
 Sql putAccountingFilterWithDomains(const std::string& ssid, const std::vector<std::string>& domainsArray,

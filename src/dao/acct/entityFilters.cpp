@@ -8,6 +8,7 @@
 #include "absl/strings/match.h"
 #include "absl/strings/str_cat.h"
 #include "absl/strings/str_replace.h"
+#include "dao/stat/ssidTypeFilter.h"
 #include "domains/domainsUtils.h"
 #include "text/unicodeText.h"
 
@@ -97,6 +98,33 @@ Sql accountingListFilter(const std::string& username, const std::string& domain,
   }
   conditions.AddStartTime(starttime, stoptime);
   return conditions.Take();
+}
+
+Sql singleAccountFilter(const std::string& username, const std::string& domain, int64_t starttime,
+                        int64_t stoptime) {
+  Sql filter =
+      Sql::Of(" where (lower(username) = ?) and (domain = reverseUTF8(?)) ", text::LowerCase(username), domain);
+  if (starttime > 0) filter.Add(" and ( acctstarttime >= ? ) ", starttime);
+  if (stoptime > 0) filter.Add(" and ( acctstarttime < ? ) ", stoptime);
+  return filter;
+}
+
+Sql topUsersFilter(const std::string& domain, int64_t starttime, int64_t endtime, models::SsidType ssidtype) {
+  Sql filter = domains::NestedDomainCondition(domain, "domain");
+  if (starttime > 0) filter.Add(" and  (acctstarttime >= ? ) ", starttime);
+  if (endtime > 0) filter.Add(" and  (acctstoptime < ? ) ", endtime);
+  filter.Add(" and username !='' and ").Append(getSsidTypeFilter(ssidtype, false));
+  return filter;
+}
+
+Sql sessionsFilter(const std::string& username, const std::string& userMac, const std::string& apDomain,
+                   int64_t startTime, int64_t endTime, models::SsidType ssidType) {
+  Sql filter = Sql::Of(" acctstarttime between ? and ?  and ssidtype = ? ", startTime, endTime,
+                       static_cast<int64_t>(ssidType));
+  if (!apDomain.empty()) filter.Add(" and ").Append(domains::NestedDomainCondition(apDomain, "acctapdomain"));
+  if (!username.empty()) filter.Add(" and lower(username) = ? ", text::LowerCase(username));
+  if (!userMac.empty()) filter.Add(" and callingstationid = ? ", userMac);
+  return filter;
 }
 
 }  // namespace dao

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "dao/utils/sql.h"
+#include "models/ssidType.h"
 
 namespace dao {
 
@@ -35,5 +36,23 @@ Sql buildAccountingListWhereCause(const std::string& username, const std::string
 // in usual order, "\?" for "_".
 Sql accountingListFilter(const std::string& username, const std::string& domain, int64_t starttime,
                          int64_t stoptime);
+
+// One account: the user name in any case (lowered here), the domain exactly; then the start
+// time from `starttime` and before `stoptime`, each only when positive.
+//   " where (lower(username) = ?) and (domain = reverseUTF8(?)) " [" and ( acctstarttime >= ? ) "]
+//   [" and ( acctstarttime < ? ) "]
+Sql singleAccountFilter(const std::string& username, const std::string& domain, int64_t starttime,
+                        int64_t stoptime);
+
+// The ranking of named users: the nested domain clause over domain, rows that start at or after
+// `starttime` and stop before `endtime` (each only when positive), named users of one SSID type.
+// No leading " where ".
+Sql topUsersFilter(const std::string& domain, int64_t starttime, int64_t endtime, models::SsidType ssidtype);
+
+// The sessions of one SSID type started in [startTime, endTime], under `apDomain` (nested
+// clause), of a user name (any case) and a device MAC, each only when given. No leading
+// " where ".
+Sql sessionsFilter(const std::string& username, const std::string& userMac, const std::string& apDomain,
+                   int64_t startTime, int64_t endTime, models::SsidType ssidType);
 
 }  // namespace dao

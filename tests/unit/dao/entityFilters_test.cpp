@@ -158,5 +158,32 @@ TEST(EntityFilters, ExactTextsAndValues) {
   }
 }
 
+TEST(EntityFilters, AccountTopUsersAndSessionsExactTexts) {
+  struct Case {
+    Sql filter;
+    std::string where, values;
+  };
+  const Case cases[] = {
+      {singleAccountFilter("ИВАН", "a.b", 0, 0),
+       R"sql( where (lower(username) = ?) and (domain = reverseUTF8(?)) )sql", "sиван|sa.b"},
+      {singleAccountFilter("u", "", 10, 20),
+       R"sql( where (lower(username) = ?) and (domain = reverseUTF8(?))  and ( acctstarttime >= ? )  and ( acctstarttime < ? ) )sql", "su|s|I10|I20"},
+      {topUsersFilter("", 0, 0, 0),
+       R"sql((1) and username !='' and ssidtype=0)sql", ""},
+      {topUsersFilter(".a.b", 10, 20, 1),
+       R"sql( (domain = ? or domain like ?)  and  (acctstarttime >= ? )  and  (acctstoptime < ? )  and username !='' and ssidtype=1)sql", "sb.a|sb.a.%|I10|I20"},
+      {topUsersFilter("a.b", 0, 20, 2),
+       R"sql( (domain = ?)  and  (acctstoptime < ? )  and username !='' and ssidtype=2)sql", "sb.a|I20"},
+      {sessionsFilter("", "", "", 10, 20, 0),
+       R"sql( acctstarttime between ? and ?  and ssidtype = ? )sql", "I10|I20|I0"},
+      {sessionsFilter("ИВАН", "aa:bb", ".a.b", 10, 20, 2),
+       R"sql( acctstarttime between ? and ?  and ssidtype = ?  and  (acctapdomain = ? or acctapdomain like ?)  and lower(username) = ?  and callingstationid = ? )sql", "I10|I20|I2|sb.a|sb.a.%|sиван|saa:bb"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.filter.text(), c.where);
+    EXPECT_EQ(Typed(c.filter.values()), c.values) << c.where;
+  }
+}
+
 }  // namespace
 }  // namespace dao
