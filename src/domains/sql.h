@@ -146,6 +146,25 @@ class Sql {
     return *this;
   }
 
+  // Appends a name that our code did not write but a server reported, such as a collation,
+  // when it is a plain identifier (letters, digits, underscores, as a Column); false, with
+  // nothing appended, for any other text.
+  [[nodiscard]] bool AddCheckedName(std::string_view name) {
+    if (name.empty()) return false;
+    for (char c : name) {
+      const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+      if (!ok) return false;
+    }
+    text_.append(name);
+    return true;
+  }
+
+  // Room for this much more text and this many more values, for a statement of many parts.
+  void Reserve(size_t text, size_t values) {
+    text_.reserve(text_.size() + text);
+    values_.reserve(values_.size() + values);
+  }
+
   // Appends an integer as decimal text, for the few numbers that are part of a statement's
   // shape rather than a value.
   Sql& AddNumber(int64_t number) {

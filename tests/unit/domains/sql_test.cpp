@@ -41,5 +41,21 @@ TEST(Sql, NumbersAndEmptiness) {
   EXPECT_EQ(std::move(sql).TakeValues(), SqlValues{});
 }
 
+// A name a server reports reaches the text only when it is a plain identifier.
+TEST(Sql, CheckedNamesArePlainIdentifiersOnly) {
+  struct Case {
+    std::string name;
+    bool added;
+  };
+  const Case cases[] = {{"utf8mb4_general_ci", true}, {"Latin1_Bin2", true}, {"", false}, {"a b", false},
+                        {"x;drop", false},         {"q'", false},          {"\xC3\xA9", false}, {"a?", false}};
+  for (const Case& c : cases) {
+    Sql sql("collate ");
+    EXPECT_EQ(sql.AddCheckedName(c.name), c.added) << c.name;
+    EXPECT_EQ(sql.text(), c.added ? "collate " + c.name : "collate ") << c.name;
+    EXPECT_TRUE(sql.values().empty());
+  }
+}
+
 }  // namespace
 }  // namespace domains
