@@ -127,4 +127,13 @@ Sql sessionsFilter(const std::string& username, const std::string& userMac, cons
   return filter;
 }
 
+Sql ssidTypeStatisticQuery(const std::string& apDomain, int64_t startTime, int64_t endTime) {
+  Sql sql = Sql::Of(
+      "SELECT ssidtype, uniq(callingstationid), uniq(lower(username)), SUM(acctinputoctets), "
+      "SUM(acctoutputoctets) FROM radacct WHERE  acctstarttime between ? and ? ",
+      startTime, endTime);
+  if (!apDomain.empty()) sql.Add(" and ").Append(domains::NestedDomainCondition(apDomain, "acctapdomain"));
+  return sql.Add(" GROUP BY ssidtype");
+}
+
 }  // namespace dao

@@ -55,4 +55,8 @@ Sql topUsersFilter(const std::string& domain, int64_t starttime, int64_t endtime
 Sql sessionsFilter(const std::string& username, const std::string& userMac, const std::string& apDomain,
                    int64_t startTime, int64_t endTime, models::SsidType ssidType);
 
+// Per SSID type, the devices, users and octets of the rows started in [startTime, endTime]
+// under `apDomain` (nested clause; every domain when empty): the whole statement.
+Sql ssidTypeStatisticQuery(const std::string& apDomain, int64_t startTime, int64_t endTime);
+
 }  // namespace dao

@@ -178,6 +178,14 @@ TEST(EntityFilters, AccountTopUsersAndSessionsExactTexts) {
        R"sql( acctstarttime between ? and ?  and ssidtype = ? )sql", "I10|I20|I0"},
       {sessionsFilter("ИВАН", "aa:bb", ".a.b", 10, 20, 2),
        R"sql( acctstarttime between ? and ?  and ssidtype = ?  and  (acctapdomain = ? or acctapdomain like ?)  and lower(username) = ?  and callingstationid = ? )sql", "I10|I20|I2|sb.a|sb.a.%|sиван|saa:bb"},
+      {ssidTypeStatisticQuery("", 10, 20),
+       R"sql(SELECT ssidtype, uniq(callingstationid), uniq(lower(username)), SUM(acctinputoctets), SUM(acctoutputoctets) FROM radacct WHERE  acctstarttime between ? and ?  GROUP BY ssidtype)sql", "I10|I20"},
+      {ssidTypeStatisticQuery(".a.b", 10, 20),
+       R"sql(SELECT ssidtype, uniq(callingstationid), uniq(lower(username)), SUM(acctinputoctets), SUM(acctoutputoctets) FROM radacct WHERE  acctstarttime between ? and ?  and  (acctapdomain = ? or acctapdomain like ?)  GROUP BY ssidtype)sql", "I10|I20|sb.a|sb.a.%"},
+      {ssidTypeStatisticQuery("a.b", 10, 20),
+       R"sql(SELECT ssidtype, uniq(callingstationid), uniq(lower(username)), SUM(acctinputoctets), SUM(acctoutputoctets) FROM radacct WHERE  acctstarttime between ? and ?  and  (acctapdomain = ?)  GROUP BY ssidtype)sql", "I10|I20|sb.a"},
+      {ssidTypeStatisticQuery(".root", 10, 20),
+       R"sql(SELECT ssidtype, uniq(callingstationid), uniq(lower(username)), SUM(acctinputoctets), SUM(acctoutputoctets) FROM radacct WHERE  acctstarttime between ? and ?  and (1) GROUP BY ssidtype)sql", "I10|I20"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.filter.text(), c.where);
