@@ -1,7 +1,8 @@
 // SQL text together with the values of its "?" placeholders, for every query the service builds.
 //
-// A Sql is assembled from fixed text written in our code, identifiers (Column), decimal
-// integers and other Sql. Its only way to add a "?" is Add, which takes the placeholder's
+// A Sql is assembled from fixed text written in our code (SqlLiteral, or an SqlTemplate whose
+// "%s" slots take other pieces), identifiers (Column, or a name a server reports that passes as
+// a plain identifier), decimal integers and other Sql. Its only way to add a "?" is Add, which takes the placeholder's
 // values in the same call, and fixed text whose count of "?" differs from the count of values
 // given to it does not compile. So text and values cannot drift apart, and request text can
 // only ever become a bound value, never SQL text: every "?" in text() has its value in

@@ -77,7 +77,8 @@ absl::StatusOr<std::vector<StatisticItemArray>> CollectSeries(const std::vector<
 // buckets the statement was made for.
 int BucketOfKey(const StartTimeLayout& layout, int64_t key);
 
-// Sends the statement (logging its text and values in the name of `caller`) and collects one
+// Sends the statement of `query` (StartTimeStatement over the layout of `buckets`, logging its
+// text and values in the name of `caller`) and collects one
 // point per bucket. No statement when no bucket can hold a row: every point is then built from
 // no row. A failure is logged at error level with `failureText` and ends the series.
 absl::StatusOr<std::vector<StatisticItemArray>> StartTimeSeries(
