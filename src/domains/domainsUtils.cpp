@@ -1,8 +1,8 @@
 #include "domains/domainsUtils.h"
 
 #include <cstddef>
-#include <initializer_list>
 #include <utility>
+#include <variant>
 
 #include "text/utf8.h"
 
@@ -18,19 +18,21 @@ std::string_view Trim(std::string_view s) {
   return s.substr(first, s.find_last_not_of(kWhiteSpace) - first + 1);
 }
 
-std::string Concat(std::initializer_list<std::string_view> parts) {
-  std::string out;
-  for (std::string_view p : parts) out.append(p);
-  return out;
-}
-
 bool IsLikeSpecial(char c) { return c == '%' || c == '_' || c == '\\'; }
 
 // "(F = ? or F like ?)": the reversed domain R and everything below it (R followed by ".%").
 // A "%" or "_" in a name is a character of that name, not a wildcard.
-Clause DomainAndBelow(const std::string& reversed, Column field) {
-  const std::string_view f = field.name();
-  return Clause{Concat({"(", f, " = ? or ", f, " like ?)"}), {reversed, EscapeLike(reversed) + ".%"}};
+Sql DomainAndBelow(const std::string& reversed, Column field) {
+  Sql sql("(");
+  sql.AddName(field).Add(" = ? or ", reversed).AddName(field).Add(" like ?)", EscapeLike(reversed) + ".%");
+  return sql;
+}
+
+// Every value of these conditions is a text.
+Clause ToClause(const Sql& sql) {
+  Clause clause{sql.text(), {}};
+  for (const SqlValue& v : sql.values()) clause.values.push_back(std::get<std::string>(v));
+  return clause;
 }
 
 }  // namespace
@@ -77,38 +79,52 @@ bool IsRootWithDot(std::string_view domain) {
 
 bool IsRootDomain(std::string_view domain) { return domain.find('.') == std::string_view::npos; }
 
-Clause GetNestedDomainClause(std::string_view domain, Column field) {
-  if (Trim(domain).empty() || IsRootWithDot(domain)) return AlwaysTrueClause();
+Sql NestedDomainCondition(std::string_view domain, Column field) {
+  if (Trim(domain).empty() || IsRootWithDot(domain)) return Sql("(1)");
   std::string reversed = Reverse(domain);
   if (domain.front() == '.') {
     reversed.pop_back();  // the leading "." asks for sub-domains; it is not part of the name
-    Clause clause = DomainAndBelow(reversed, field);
-    clause.text = Concat({" ", clause.text, " "});
-    return clause;
+    Sql sql(" ");
+    sql.Append(DomainAndBelow(reversed, field)).Add(" ");
+    return sql;
   }
-  return Clause{Concat({" (", field.name(), " = ?) "}), {std::move(reversed)}};
+  Sql sql(" (");
+  sql.AddName(field).Add(" = ?) ", std::move(reversed));
+  return sql;
+}
+
+Sql DomainsCondition(Column field, const std::vector<std::string>& domains) {
+  Sql joined;
+  for (const std::string& domain : domains) {
+    if (domain.empty()) continue;
+    if (IsRootDomain(domain)) return Sql();
+    if (!joined.empty()) joined.Add(" or ");
+    joined.Append(DomainAndBelow(Reverse(Trim(domain)), field));
+  }
+  if (joined.empty()) return Sql();
+  Sql sql("(");
+  sql.Append(joined).Add(")");
+  return sql;
+}
+
+Sql RoleDomainsCondition(Column field, const std::vector<std::string>& roleDomains) {
+  Sql clause = DomainsCondition(field, roleDomains);
+  if (clause.empty()) return clause;
+  Sql sql(" and ");
+  sql.Append(clause);
+  return sql;
+}
+
+Clause GetNestedDomainClause(std::string_view domain, Column field) {
+  return ToClause(NestedDomainCondition(domain, field));
 }
 
 Clause BuildDomainsClause(Column field, const std::vector<std::string>& domains) {
-  Clause joined;
-  for (const std::string& domain : domains) {
-    if (domain.empty()) continue;
-    if (IsRootDomain(domain)) return Clause{};
-    Clause part = DomainAndBelow(Reverse(Trim(domain)), field);
-    if (!joined.text.empty()) joined.text += " or ";
-    joined.text += part.text;
-    for (std::string& v : part.values) joined.values.push_back(std::move(v));
-  }
-  if (joined.text.empty()) return Clause{};
-  joined.text = Concat({"(", joined.text, ")"});
-  return joined;
+  return ToClause(DomainsCondition(field, domains));
 }
 
 Clause BuildRoleDomainsClause(Column field, const std::vector<std::string>& roleDomains) {
-  Clause clause = BuildDomainsClause(field, roleDomains);
-  if (clause.empty()) return clause;
-  clause.text.insert(0, " and ");
-  return clause;
+  return ToClause(RoleDomainsCondition(field, roleDomains));
 }
 
 }  // namespace domains

@@ -14,11 +14,12 @@
 #include <vector>
 
 #include "domains/column.h"
+#include "domains/sql.h"
 
 namespace domains {
 
-// An SQL fragment with the values of its "?" placeholders, in placeholder order. A caller puts
-// `text` into its SQL and appends `values` to its own values at the same position.
+// The conditions below as text with their values as texts, for callers that read them apart.
+// A caller that builds SQL appends the Sql form (the *Condition functions) instead.
 struct Clause {
   std::string text;
   std::vector<std::string> values;
@@ -67,5 +68,10 @@ Clause BuildDomainsClause(Column field, const std::vector<std::string>& domains)
 // " and " followed by BuildDomainsClause(field, roleDomains), for a WHERE text that already
 // holds a condition; empty when that clause is empty.
 Clause BuildRoleDomainsClause(Column field, const std::vector<std::string>& roleDomains);
+
+// The three conditions above, as Sql.
+Sql NestedDomainCondition(std::string_view domain, Column field);
+Sql DomainsCondition(Column field, const std::vector<std::string>& domains);
+Sql RoleDomainsCondition(Column field, const std::vector<std::string>& roleDomains);
 
 }  // namespace domains

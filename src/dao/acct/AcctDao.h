@@ -18,6 +18,7 @@
 #include "boost/multiprecision/cpp_int.hpp"
 #include "dao/acct/entityTypes.h"
 #include "dao/utils/interval.h"
+#include "dao/utils/sql.h"
 #include "db/common/boundValue.h"
 #include "domains/column.h"
 #include "models/ssidType.h"
@@ -31,18 +32,18 @@ namespace dao {
 
 using BigInt = boost::multiprecision::cpp_int;
 
-// The count templates of GetAccountingListSize: the first "%s" takes the counted expression,
-// the second the WHERE text.
 // The octet column a traffic total sums; its name is the item's name.
 enum class TrafficColumn { kInput, kOutput };
-std::string_view TrafficColumnName(TrafficColumn column);  // "acctinputoctets" / "acctoutputoctets"
+domains::Column TrafficColumnOf(TrafficColumn column);     // acctinputoctets / acctoutputoctets
+std::string_view TrafficColumnName(TrafficColumn column);  // its name
 
+// The counts of GetAccountingListSize.
 enum class ListSizeTemplate {
-  kCount,  // "select count(%s) from radacct %s"
-  kUniq,   // "select uniq(%s) from radacct %s"
+  kCount,  // "select count(<expression>) from radacct <where>"
+  kUniq,   // "select uniq(<expression>) from radacct <where>"
 };
 
-struct AccountingFilter;
+struct SeriesFilter;
 
 struct AcctDao {
   std::shared_ptr<db::clickhouse::Pool> DB;
@@ -59,15 +60,13 @@ struct AcctDao {
   int callQueryParallelism = 4;
 
   // The row count followed by the sum of each column of `fields`, as exact integers. `where`
-  // is a WHERE text built by the code (it begins with " where ") and `params` its values. No
-  // row gives zeros; a NULL or non-numeric column gives 0.
-  absl::StatusOr<std::vector<BigInt>> GetAccountingFieldsSum(std::string_view where,
-                                                             const db::BoundValues& params,
-                                                             const std::vector<std::string_view>& fields) const;
+  // begins with " where ". No row gives zeros; a NULL or non-numeric column gives 0.
+  absl::StatusOr<std::vector<BigInt>> GetAccountingFieldsSum(const Sql& where,
+                                                             const std::vector<domains::Column>& fields) const;
 
-  // One count: the template with `field` and `where` in its two slots. No row gives 0.
-  absl::StatusOr<int64_t> GetAccountingListSize(ListSizeTemplate sqlQuery, std::string_view field,
-                                                std::string_view where, const db::BoundValues& params) const;
+  // One count of the expression `field` (empty: rows) over `where`. No row gives 0.
+  absl::StatusOr<int64_t> GetAccountingListSize(ListSizeTemplate sqlQuery, const Sql& field,
+                                                const Sql& where) const;
 
   // Octets in and out of named users since the ClickHouse server's midnight.
   absl::StatusOr<BigInt> GetTodayTraffic(const std::string& ssid, const std::vector<std::string>& domains) const;
@@ -166,22 +165,20 @@ struct AcctDao {
  private:
   // The per-bucket count of `field` that GetUserPresentStat and GetClientsPresentStat share.
   absl::StatusOr<std::vector<StatisticItemArray>> getPresentStat(
-      std::string_view field, const std::string& columnName, int64_t starttime, int64_t stoptime,
+      const Sql& field, const std::string& columnName, int64_t starttime, int64_t stoptime,
       int64_t step, const std::string& username, const std::string& domain, const std::string& ssid,
       const std::string& nasIP, const std::vector<std::string>& roleDomains) const;
   // The online devices of every bucket in one statement: each session counts in every bucket
   // it overlaps.
   absl::StatusOr<std::vector<StatisticItemArray>> onlineUsersSeries(const std::vector<Bucket>& buckets,
                                                                     int64_t lookBackFrom,
-                                                                    const AccountingFilter& tail) const;
-  // The per-bucket walk of the session total: `sqlQuery` holds the bucket's start and stop
-  // placeholders.
-  absl::StatusOr<std::vector<StatisticItemArray>> getTotalTimeStat(
-      std::string_view sqlQuery, int64_t starttime, int64_t stoptime, int64_t step,
-      const std::string& apDomain, const std::string& nasIP, models::SsidType ssidtype) const;
+                                                                    const Sql& tail) const;
+  // The per-bucket walk of the session total over `filter`.
+  absl::StatusOr<std::vector<StatisticItemArray>> getTotalTimeStat(const SeriesFilter& filter, int64_t starttime,
+                                                                   int64_t stoptime, int64_t step) const;
   // One of the eight counts of the common statistic.
-  absl::StatusOr<int64_t> commonStatCount(ListSizeTemplate sqlQuery, std::string_view field,
-                                          domains::Column timeColumn, std::string_view ending,
+  absl::StatusOr<int64_t> commonStatCount(ListSizeTemplate sqlQuery, const Sql& field,
+                                          domains::Column timeColumn, const Sql& ending,
                                           int64_t starttime, int64_t stoptime,
                                           const std::vector<std::string>& domainsArray) const;
 
@@ -358,13 +355,14 @@ struct AcctDao {
 };
 
 // A WHERE text (beginning with " where ") over the listed domains (each with its
-// sub-domains), the SSID when not empty, and either guest rows or named users; with its values.
-struct AccountingFilter {
-  std::string where;
-  db::BoundValues values;
-};
-AccountingFilter putAccountingFilterWithDomains(const std::string& ssid,
-                                                const std::vector<std::string>& domainsArray, bool guest);
+// sub-domains), the SSID when not empty, and either guest rows or named users.
+Sql putAccountingFilterWithDomains(const std::string& ssid, const std::vector<std::string>& domainsArray,
+                                   bool guest);
+
+// The aggregates of GetAccountingFieldsSum: "count()" and ", sum(<field>)" for each field.
+Sql CountAndSums(const std::vector<domains::Column>& fields);
+// The aggregate of GetAccountingListSize: "count(<field>)" or "uniq(<field>)".
+Sql ListSizeAggregate(ListSizeTemplate sqlQuery, const Sql& field);
 
 // The bound values as one list of texts for a debug record.
 std::vector<std::string> RenderBoundValues(const db::BoundValues& values);

@@ -16,14 +16,6 @@ namespace {
 
 constexpr char kNoRows[] = "No rows in result set";
 
-std::string_view TemplateText(ListSizeTemplate t) {
-  switch (t) {
-    case ListSizeTemplate::kCount: return "select count(%s) from radacct %s";
-    case ListSizeTemplate::kUniq: return "select uniq(%s) from radacct %s";
-  }
-  return "";
-}
-
 }  // namespace
 
 void LogQuery(const std::string& sql, const db::BoundValues& params, std::source_location where) {
@@ -48,11 +40,23 @@ std::vector<std::string> RenderBoundValues(const db::BoundValues& values) {
   return out;
 }
 
-absl::StatusOr<std::vector<BigInt>> AcctDao::GetAccountingFieldsSum(
-    std::string_view where, const db::BoundValues& params, const std::vector<std::string_view>& fields) const {
-  std::string sql = "select count()";
-  for (std::string_view field : fields) absl::StrAppend(&sql, ", sum(", std::string(field), ")");
-  absl::StrAppend(&sql, " from radacct ", std::string(where));
+Sql CountAndSums(const std::vector<domains::Column>& fields) {
+  Sql sql("count()");
+  for (domains::Column field : fields) sql.Add(", sum(").AddName(field).Add(")");
+  return sql;
+}
+
+Sql ListSizeAggregate(ListSizeTemplate sqlQuery, const Sql& field) {
+  Sql sql(sqlQuery == ListSizeTemplate::kUniq ? Sql("uniq(") : Sql("count("));
+  return sql.Append(field).Add(")");
+}
+
+absl::StatusOr<std::vector<BigInt>> AcctDao::GetAccountingFieldsSum(const Sql& where,
+                                                                    const std::vector<domains::Column>& fields) const {
+  Sql query("select ");
+  query.Append(CountAndSums(fields)).Add(" from radacct ").Append(where);
+  const std::string& sql = query.text();
+  const db::BoundValues& params = query.values();
   LogQuery(sql, params);
 
   absl::StatusOr<std::optional<db::clickhouse::Row>> row = DB->QueryRow(sql, params);
@@ -74,15 +78,12 @@ absl::StatusOr<std::vector<BigInt>> AcctDao::GetAccountingFieldsSum(
   return sums;
 }
 
-absl::StatusOr<int64_t> AcctDao::GetAccountingListSize(ListSizeTemplate sqlQuery, std::string_view field,
-                                                       std::string_view where,
-                                                       const db::BoundValues& params) const {
-  // Both slots are filled with text chosen by the code; the template is one of two constants.
-  std::string sql(TemplateText(sqlQuery));
-  size_t first = sql.find("%s");
-  sql.replace(first, 2, std::string(field));
-  size_t second = sql.find("%s", first + field.size());
-  sql.replace(second, 2, std::string(where));
+absl::StatusOr<int64_t> AcctDao::GetAccountingListSize(ListSizeTemplate sqlQuery, const Sql& field,
+                                                       const Sql& where) const {
+  Sql query("select ");
+  query.Append(ListSizeAggregate(sqlQuery, field)).Add(" from radacct ").Append(where);
+  const std::string& sql = query.text();
+  const db::BoundValues& params = query.values();
   LogQuery(sql, params);
 
   absl::StatusOr<std::optional<db::clickhouse::Row>> row = DB->QueryRow(sql, params);
@@ -102,23 +103,21 @@ absl::StatusOr<int64_t> AcctDao::GetAccountingListSize(ListSizeTemplate sqlQuery
   return *count;
 }
 
-AccountingFilter putAccountingFilterWithDomains(const std::string& ssid,
-                                                const std::vector<std::string>& domainsArray, bool guest) {
-  AccountingFilter filter;
-  domains::Clause clause = domains::BuildDomainsClause("domain", domainsArray);
-  std::string buffer = clause.text;
-  for (std::string& v : clause.values) filter.values.emplace_back(std::move(v));
+Sql putAccountingFilterWithDomains(const std::string& ssid, const std::vector<std::string>& domainsArray,
+                                   bool guest) {
+  Sql buffer = domains::DomainsCondition("domain", domainsArray);
   if (!ssid.empty()) {
-    if (!buffer.empty()) buffer += " and ";
-    buffer += "acctssid = ?";
-    filter.values.emplace_back(ssid);
+    if (!buffer.empty()) buffer.Add(" and ");
+    buffer.Add("acctssid = ?", ssid);
   }
-  if (!buffer.empty()) buffer += " and ";
-  buffer += "username ";
-  buffer += guest ? "=" : "!=";
-  buffer += " ''";
-  filter.where = " where " + buffer;
-  return filter;
+  if (!buffer.empty()) buffer.Add(" and ");
+  if (guest) {
+    buffer.Add("username = ''");
+  } else {
+    buffer.Add("username != ''");
+  }
+  Sql filter(" where ");
+  return filter.Append(buffer);
 }
 
 }  // namespace dao

@@ -9,7 +9,7 @@
 namespace dao {
 namespace {
 
-constexpr char kCommonAggregates[] =
+constexpr SqlLiteral<0> kCommonAggregates =
     "select sum(acctinputoctets), sum(acctoutputoctets), toString(round(avg(acctinputoctets))), "
     "toString(round(avg(acctoutputoctets))), max(acctinputoctets), max(acctoutputoctets), "
     "min(acctinputoctets), min(acctoutputoctets), sum(acctsessiontime), min(acctsessiontime), "
@@ -19,69 +19,69 @@ constexpr size_t kCommonAggregateCount = 17;
 
 }  // namespace
 
-absl::StatusOr<int64_t> AcctDao::commonStatCount(ListSizeTemplate sqlQuery, std::string_view field,
-                                                 domains::Column timeColumn, std::string_view ending,
+absl::StatusOr<int64_t> AcctDao::commonStatCount(ListSizeTemplate sqlQuery, const Sql& field,
+                                                 domains::Column timeColumn, const Sql& ending,
                                                  int64_t starttime, int64_t stoptime,
                                                  const std::vector<std::string>& domainsArray) const {
-  AccountingFilter filter = commonStatisticFilter(timeColumn, starttime, stoptime, domainsArray);
-  filter.where += ending;
-  return GetAccountingListSize(sqlQuery, field, filter.where, filter.values);
+  Sql filter = commonStatisticFilter(timeColumn, starttime, stoptime, domainsArray);
+  filter.Append(ending);
+  return GetAccountingListSize(sqlQuery, field, filter);
 }
 
 absl::StatusOr<int64_t> AcctDao::GetCommonStatConnectionsCount(int64_t starttime, int64_t stoptime,
                                                                const std::vector<std::string>& domainsArray) const {
-  return commonStatCount(ListSizeTemplate::kCount, "", "acctstarttime", "", starttime, stoptime, domainsArray);
+  return commonStatCount(ListSizeTemplate::kCount, Sql(), "acctstarttime", Sql(), starttime, stoptime, domainsArray);
 }
 
 absl::StatusOr<int64_t> AcctDao::GetCommonStatFinishedConnectionsCount(
     int64_t starttime, int64_t stoptime, const std::vector<std::string>& domainsArray) const {
-  return commonStatCount(ListSizeTemplate::kCount, "", "acctstoptime", "", starttime, stoptime, domainsArray);
+  return commonStatCount(ListSizeTemplate::kCount, Sql(), "acctstoptime", Sql(), starttime, stoptime, domainsArray);
 }
 
 absl::StatusOr<int64_t> AcctDao::GetCommonStatUsersCount(int64_t starttime, int64_t stoptime,
                                                          const std::vector<std::string>& domainsArray) const {
-  return commonStatCount(ListSizeTemplate::kUniq, "lower(username), domain", "acctstarttime", "", starttime,
+  return commonStatCount(ListSizeTemplate::kUniq, Sql("lower(username), domain"), "acctstarttime", Sql(), starttime,
                          stoptime, domainsArray);
 }
 
 absl::StatusOr<int64_t> AcctDao::GetCommonStatClientsCount(int64_t starttime, int64_t stoptime,
                                                            const std::vector<std::string>& domainsArray) const {
-  return commonStatCount(ListSizeTemplate::kUniq, "callingstationid", "acctstarttime", "", starttime, stoptime,
+  return commonStatCount(ListSizeTemplate::kUniq, Sql("callingstationid"), "acctstarttime", Sql(), starttime, stoptime,
                          domainsArray);
 }
 
 absl::StatusOr<int64_t> AcctDao::GetCommonStatWrongTotalCount(int64_t starttime, int64_t stoptime,
                                                               const std::vector<std::string>& domainsArray) const {
-  return commonStatCount(ListSizeTemplate::kCount, "", "acctstarttime",
-                         " and (empty(callingstationid) or calledstationid like '' or nasipaddress like '') ",
+  return commonStatCount(ListSizeTemplate::kCount, Sql(), "acctstarttime",
+                         Sql(" and (empty(callingstationid) or calledstationid like '' or nasipaddress like '') "),
                          starttime, stoptime, domainsArray);
 }
 
 absl::StatusOr<int64_t> AcctDao::GetCommonStatWrongCallingstatidCount(
     int64_t starttime, int64_t stoptime, const std::vector<std::string>& domainsArray) const {
-  return commonStatCount(ListSizeTemplate::kCount, "", "acctstarttime", " and empty(callingstationid) ", starttime,
+  return commonStatCount(ListSizeTemplate::kCount, Sql(), "acctstarttime", Sql(" and empty(callingstationid) "), starttime,
                          stoptime, domainsArray);
 }
 
 absl::StatusOr<int64_t> AcctDao::GetCommonStatWrongCalledstatidCount(
     int64_t starttime, int64_t stoptime, const std::vector<std::string>& domainsArray) const {
-  return commonStatCount(ListSizeTemplate::kCount, "", "acctstarttime", " and calledstationid like '' ", starttime,
+  return commonStatCount(ListSizeTemplate::kCount, Sql(), "acctstarttime", Sql(" and calledstationid like '' "), starttime,
                          stoptime, domainsArray);
 }
 
 absl::StatusOr<int64_t> AcctDao::GetCommonStatWrongNasIPCount(int64_t starttime, int64_t stoptime,
                                                               const std::vector<std::string>& domainsArray) const {
-  return commonStatCount(ListSizeTemplate::kCount, "", "acctstarttime", " and nasipaddress like '' ", starttime,
+  return commonStatCount(ListSizeTemplate::kCount, Sql(), "acctstarttime", Sql(" and nasipaddress like '' "), starttime,
                          stoptime, domainsArray);
 }
 
 absl::StatusOr<std::vector<BigInt>> AcctDao::GetAccountingCommonStatistic(
     int64_t starttime, int64_t stoptime, const std::vector<std::string>& domainsArray) const {
-  const AccountingFilter filter = commonStatisticFilter("acctstarttime", starttime, stoptime, domainsArray);
-  const std::string sql = absl::StrCat(kCommonAggregates, filter.where);
-  LogQuery(sql, filter.values);
+  Sql query(kCommonAggregates);
+  query.Append(commonStatisticFilter("acctstarttime", starttime, stoptime, domainsArray));
+  LogQuery(query.text(), query.values());
 
-  absl::StatusOr<std::optional<db::clickhouse::Row>> row = DB->QueryRow(sql, filter.values);
+  absl::StatusOr<std::optional<db::clickhouse::Row>> row = DB->QueryRow(query.text(), query.values());
   if (!row.ok()) {
     logging::Error("Can't get accounting common statistics", {{"error", row.status()}});
     return row.status();

@@ -7,10 +7,9 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 
-#include "db/common/boundValue.h"
+#include "dao/utils/sql.h"
 #include "domains/column.h"
 #include "models/ssidType.h"
 
@@ -26,12 +25,6 @@ struct Filter {
   models::SsidType ssidtype = models::kHotspot;
 };
 
-// SQL text with the values of its placeholders, in placeholder order.
-struct Query {
-  std::string sql;
-  db::BoundValues values;
-};
-
 // True for "acctsessiontime" (exactly): a device's session time is capped at the length of the
 // day or the hour it is summed over, since no device is online longer than that.
 bool IsSessionTime(domains::Column field);
@@ -40,23 +33,23 @@ bool IsSessionTime(domains::Column field);
 //   " acctstarttime between ? and ? " " and " <SSID type> [" and " <nested domain clause>]
 //   [" and " "nasipaddress like ? "]
 // Values: starttime, endtime, the domain clause's values, nasIP.
-Query PeriodCondition(const Filter& filter);
+Sql PeriodCondition(const Filter& filter);
 
 // The rest of a distinct count whose template already holds its own half-open period
 // ("acctstarttime>=? and acctstarttime<? "):
 //   " and " <SSID type> [" and " <nested domain clause>] [" and " "nasipaddress like ? "]
-// Values: starttime and endtime (for the template's placeholders), then as above.
-Query TailCondition(const Filter& filter);
+// Values: the domain clause's values, nasIP.
+Sql TailCondition(const Filter& filter);
 
-// `tmpl` with its one "%s" replaced by the condition's text; the values are the condition's.
-Query FillTemplate(std::string_view tmpl, Query condition);
+// `tmpl` with its one "%s" replaced by the condition.
+Sql FillTemplate(SqlTemplate<1> tmpl, const Sql& condition);
 
-// `tmpl` with its first "%s" replaced by the column name and its second by the condition's
-// text. The inserted column name is not searched for a slot again.
-Query FillTemplate(std::string_view tmpl, domains::Column field, Query condition);
+// `tmpl` with its first "%s" replaced by the column name and its second by the condition.
+Sql FillTemplate(SqlTemplate<2> tmpl, domains::Column field, const Sql& condition);
 
-// `tmpl`, which ends where the tail begins, followed by the tail.
-Query AppendTail(std::string_view tmpl, Query tail);
+// `tmpl`, which ends where the tail begins and holds the two placeholders of the half-open
+// period, with starttime and endtime bound to them, followed by TailCondition.
+Sql AppendTail(SqlLiteral<2> tmpl, const Filter& filter);
 
 // Distinct combinations of user (lower-cased name and domain) and return slot, the slot being
 // the start time in seconds divided by `returnPeriodS` and rounded, over PeriodCondition of
@@ -64,6 +57,6 @@ Query AppendTail(std::string_view tmpl, Query tail);
 // value, so it comes first among the values. The division is ClickHouse's "/", a floating-point
 // division that never fails: a period of 0 puts every session after the epoch in one slot
 // (inf), and a negative period counts as many slots as its absolute value.
-Query MaybeReturnQuery(const Filter& filter, int64_t returnPeriodS);
+Sql MaybeReturnQuery(const Filter& filter, int64_t returnPeriodS);
 
 }  // namespace dao::dashboard

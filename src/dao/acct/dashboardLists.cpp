@@ -3,11 +3,10 @@
 // in the filter they apply and in how a row's name is read.
 //
 // ClickHouse 18.16 knows the function least only under its lower-case name.
-#include <string_view>
-
 #include "dao/acct/AcctDao.h"
 #include "dao/acct/dashboardConditions.h"
 #include "dao/acct/dashboardQuery.h"
+#include "dao/utils/sql.h"
 
 namespace dao {
 namespace {
@@ -18,13 +17,13 @@ using dashboard::NameColumn;
 using Items = absl::StatusOr<std::vector<ItemGraphSingle>>;
 
 // The condition with the NAS filter fills the template's one slot.
-Items getAverageByPeriod(db::clickhouse::Pool& pool, std::string_view sql, const Filter& filter) {
+Items getAverageByPeriod(db::clickhouse::Pool& pool, SqlTemplate<1> sql, const Filter& filter) {
   return dashboard::QueryItems(pool, dashboard::FillTemplate(sql, dashboard::PeriodCondition(filter)),
                                NameColumn::kText);
 }
 
 // No NAS filter; the row's name is read as an integer.
-Items getAverageValueByPeriod(db::clickhouse::Pool& pool, std::string_view sql, Filter filter,
+Items getAverageValueByPeriod(db::clickhouse::Pool& pool, SqlTemplate<2> sql, Filter filter,
                               domains::Column field) {
   filter.nasIP = {};
   return dashboard::QueryItems(pool, dashboard::FillTemplate(sql, field, dashboard::PeriodCondition(filter)),
@@ -32,7 +31,7 @@ Items getAverageValueByPeriod(db::clickhouse::Pool& pool, std::string_view sql, 
 }
 
 // The NAS filter, and the column in the template's first slot.
-Items getAverageUserByPeriod(db::clickhouse::Pool& pool, std::string_view sql, const Filter& filter,
+Items getAverageUserByPeriod(db::clickhouse::Pool& pool, SqlTemplate<2> sql, const Filter& filter,
                              domains::Column field) {
   return dashboard::QueryItems(pool, dashboard::FillTemplate(sql, field, dashboard::PeriodCondition(filter)),
                                NameColumn::kText);
@@ -102,26 +101,26 @@ Items AcctDao::GetAverageValueByHourOfDay(int64_t starttime, int64_t endtime, co
 Items AcctDao::GetAverageUserValuePerDayByDayOfWeek(int64_t starttime, int64_t endtime,
                                                     const std::string& apDomain, const std::string& nasIP,
                                                     domains::Column field, models::SsidType ssidtype) const {
-  std::string_view sql =
+  const SqlTemplate<2> sql =
       IsSessionTime(field)
-          ? "select toDayOfWeek(a.day), avg(a.value) from (select toDate(acctstarttime) as day, "
+          ? SqlTemplate<2>("select toDayOfWeek(a.day), avg(a.value) from (select toDate(acctstarttime) as day, "
             "least(sum(%s), 86400) as value from radacct where %s group by day, callingstationid) a "
-            "group by toDayOfWeek(a.day)"
-          : "select toDayOfWeek(a.day), avg(a.value) from (select toDate(acctstarttime) as day, "
-            "sum(%s) as value from radacct where %s group by day, callingstationid) a group by toDayOfWeek(a.day)";
+            "group by toDayOfWeek(a.day)")
+          : SqlTemplate<2>("select toDayOfWeek(a.day), avg(a.value) from (select toDate(acctstarttime) as day, "
+            "sum(%s) as value from radacct where %s group by day, callingstationid) a group by toDayOfWeek(a.day)");
   return getAverageUserByPeriod(*DB, sql, {starttime, endtime, apDomain, nasIP, ssidtype}, field);
 }
 
 Items AcctDao::GetAverageUserValuePerHourByHourOfDay(int64_t starttime, int64_t endtime,
                                                      const std::string& apDomain, const std::string& nasIP,
                                                      domains::Column field, models::SsidType ssidtype) const {
-  std::string_view sql =
+  const SqlTemplate<2> sql =
       IsSessionTime(field)
-          ? "select toHour(a.hour), avg(a.value) from (select toStartOfHour(acctstarttime) as hour, "
+          ? SqlTemplate<2>("select toHour(a.hour), avg(a.value) from (select toStartOfHour(acctstarttime) as hour, "
             "least(SUM(%s), 3600) as value from radacct where %s group by hour, callingstationid) a "
-            "group by toHour(a.hour)"
-          : "select toHour(a.hour), avg(a.value) from (select toStartOfHour(acctstarttime) as hour, "
-            "sum(%s) as value from radacct where %s group by hour, callingstationid) a group by toHour(a.hour)";
+            "group by toHour(a.hour)")
+          : SqlTemplate<2>("select toHour(a.hour), avg(a.value) from (select toStartOfHour(acctstarttime) as hour, "
+            "sum(%s) as value from radacct where %s group by hour, callingstationid) a group by toHour(a.hour)");
   return getAverageUserByPeriod(*DB, sql, {starttime, endtime, apDomain, nasIP, ssidtype}, field);
 }
 

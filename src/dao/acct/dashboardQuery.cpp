@@ -20,10 +20,10 @@ absl::StatusOr<std::string> ItemName(const db::clickhouse::Row& row, NameColumn 
 
 }  // namespace
 
-absl::StatusOr<std::vector<ItemGraphSingle>> QueryItems(db::clickhouse::Pool& pool, const Query& query,
+absl::StatusOr<std::vector<ItemGraphSingle>> QueryItems(db::clickhouse::Pool& pool, const Sql& query,
                                                         NameColumn name, std::source_location caller) {
-  LogQuery(query.sql, query.values, caller);
-  absl::StatusOr<db::clickhouse::Result> rows = pool.Query(query.sql, query.values);
+  LogQuery(query.text(), query.values(), caller);
+  absl::StatusOr<db::clickhouse::Result> rows = pool.Query(query.text(), query.values());
   if (!rows.ok()) return rows.status();
   std::vector<ItemGraphSingle> items;
   items.reserve(rows->RowCount());
@@ -39,9 +39,9 @@ absl::StatusOr<std::vector<ItemGraphSingle>> QueryItems(db::clickhouse::Pool& po
   return items;
 }
 
-absl::StatusOr<double> QueryValue(db::clickhouse::Pool& pool, const Query& query, std::source_location caller) {
-  LogQuery(query.sql, query.values, caller);
-  absl::StatusOr<std::optional<db::clickhouse::Row>> row = pool.QueryRow(query.sql, query.values);
+absl::StatusOr<double> QueryValue(db::clickhouse::Pool& pool, const Sql& query, std::source_location caller) {
+  LogQuery(query.text(), query.values(), caller);
+  absl::StatusOr<std::optional<db::clickhouse::Row>> row = pool.QueryRow(query.text(), query.values());
   if (!row.ok()) return row.status();
   if (!row->has_value()) {
     logging::Log(logging::Level::kDebug, "No rows in result set", {}, caller);

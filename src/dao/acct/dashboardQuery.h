@@ -26,12 +26,12 @@ enum class NameColumn {
 // One item per row, (name, value), in the order the database returns the rows. The query text
 // and then its values are logged at debug level in the name of `caller`.
 absl::StatusOr<std::vector<ItemGraphSingle>> QueryItems(
-    db::clickhouse::Pool& pool, const Query& query, NameColumn name,
+    db::clickhouse::Pool& pool, const Sql& query, NameColumn name,
     std::source_location caller = std::source_location::current());
 
 // The double in the first column of the first row, NaN included; 0 when there is no row (with
 // the debug record "No rows in result set"). Logged like QueryItems.
-absl::StatusOr<double> QueryValue(db::clickhouse::Pool& pool, const Query& query,
+absl::StatusOr<double> QueryValue(db::clickhouse::Pool& pool, const Sql& query,
                                   std::source_location caller = std::source_location::current());
 
 }  // namespace dao::dashboard

@@ -4,11 +4,10 @@
 //
 // ClickHouse 18.16 knows the function least only under its lower-case name.
 #include <cmath>
-#include <string_view>
-
 #include "dao/acct/AcctDao.h"
 #include "dao/acct/dashboardConditions.h"
 #include "dao/acct/dashboardQuery.h"
+#include "dao/utils/sql.h"
 
 namespace dao {
 namespace {
@@ -18,12 +17,12 @@ using dashboard::IsSessionTime;
 using Value = absl::StatusOr<double>;
 
 // The template holds its own half-open period; the tail with the NAS filter follows it.
-Value getUniqueAtRadacct(db::clickhouse::Pool& pool, std::string_view sqlQuery, const Filter& filter) {
-  return dashboard::QueryValue(pool, dashboard::AppendTail(sqlQuery, dashboard::TailCondition(filter)));
+Value getUniqueAtRadacct(db::clickhouse::Pool& pool, SqlLiteral<2> sqlQuery, const Filter& filter) {
+  return dashboard::QueryValue(pool, dashboard::AppendTail(sqlQuery, filter));
 }
 
 // No NAS filter; a mean over no session stays NaN.
-Value getAverageSomeValue(db::clickhouse::Pool& pool, std::string_view sqlQuery, Filter filter,
+Value getAverageSomeValue(db::clickhouse::Pool& pool, SqlTemplate<2> sqlQuery, Filter filter,
                           domains::Column field) {
   filter.nasIP = {};
   return dashboard::QueryValue(pool,
@@ -31,7 +30,7 @@ Value getAverageSomeValue(db::clickhouse::Pool& pool, std::string_view sqlQuery,
 }
 
 // The NAS filter; a mean over no session becomes 0.
-Value getFieldValueWithNas(db::clickhouse::Pool& pool, std::string_view sqlQuery, const Filter& filter,
+Value getFieldValueWithNas(db::clickhouse::Pool& pool, SqlTemplate<2> sqlQuery, const Filter& filter,
                            domains::Column field) {
   Value value =
       dashboard::QueryValue(pool, dashboard::FillTemplate(sqlQuery, field, dashboard::PeriodCondition(filter)));
@@ -70,12 +69,12 @@ Value AcctDao::GetAverageValue(int64_t starttime, int64_t endtime, const std::st
 
 Value AcctDao::GetAverageUserValuePerHour(int64_t starttime, int64_t endtime, const std::string& apDomain,
                                           domains::Column field, models::SsidType ssidtype) const {
-  std::string_view sqlQuery =
+  const SqlTemplate<2> sqlQuery =
       IsSessionTime(field)
-          ? "select avg(a.value) from (select toStartOfHour(acctstarttime) as hour, least(SUM(%s), 3600) as value  "
-            "from radacct where %s group by hour, callingstationid) a "
-          : "select avg(a.value) from (select toStartOfHour(acctstarttime) as hour, sum(%s) as value  "
-            "from radacct where %s group by hour, callingstationid) a ";
+          ? SqlTemplate<2>("select avg(a.value) from (select toStartOfHour(acctstarttime) as hour, least(SUM(%s), 3600) as value  "
+            "from radacct where %s group by hour, callingstationid) a ")
+          : SqlTemplate<2>("select avg(a.value) from (select toStartOfHour(acctstarttime) as hour, sum(%s) as value  "
+            "from radacct where %s group by hour, callingstationid) a ");
   return getAverageSomeValue(*DB, sqlQuery, {starttime, endtime, apDomain, {}, ssidtype}, field);
 }
 
@@ -88,12 +87,12 @@ Value AcctDao::GetSummValue(int64_t starttime, int64_t endtime, const std::strin
 Value AcctDao::GetAverageUserValuePerDay(int64_t starttime, int64_t endtime, const std::string& apDomain,
                                          const std::string& nasIP, domains::Column field,
                                          models::SsidType ssidtype) const {
-  std::string_view sqlQuery =
+  const SqlTemplate<2> sqlQuery =
       IsSessionTime(field)
-          ? "select avg(a.value) from (select toDate(acctstarttime) as day, least(SUM(%s), 86400) as value "
-            "from radacct where %s group by day, callingstationid) a "
-          : "select avg(a.value) from (select toDate(acctstarttime) as day, sum(%s) as value "
-            "from radacct where %s group by day, callingstationid) a ";
+          ? SqlTemplate<2>("select avg(a.value) from (select toDate(acctstarttime) as day, least(SUM(%s), 86400) as value "
+            "from radacct where %s group by day, callingstationid) a ")
+          : SqlTemplate<2>("select avg(a.value) from (select toDate(acctstarttime) as day, sum(%s) as value "
+            "from radacct where %s group by day, callingstationid) a ");
   return getFieldValueWithNas(*DB, sqlQuery, {starttime, endtime, apDomain, nasIP, ssidtype}, field);
 }
 

@@ -14,7 +14,7 @@ namespace dao {
 namespace {
 
 constexpr char kNoRows[] = "No rows in result set";
-constexpr char kTotals[] =
+constexpr SqlLiteral<0> kTotals =
     "sum(acctinputoctets), sum(acctoutputoctets), sum(acctsessiontime), sum(outputpacketlost), count()";
 
 // The five columns of kTotals, from column `first` on.
@@ -35,30 +35,14 @@ absl::StatusOr<AccountStat> ReadListedAccount(const db::clickhouse::Row& row) {
   return stat;
 }
 
-// One account: the user name in any case, the domain exactly; then the start time.
-AccountingFilter singleAccountFilter(const std::string& username, const std::string& domain, int64_t starttime,
-                                     int64_t stoptime) {
-  AccountingFilter filter{" where (lower(username) = ?) and (domain = reverseUTF8(?)) ",
-                          {text::LowerCase(username), domain}};
-  if (starttime > 0) {
-    filter.where += " and ( acctstarttime >= ? ) ";
-    filter.values.emplace_back(starttime);
-  }
-  if (stoptime > 0) {
-    filter.where += " and ( acctstarttime < ? ) ";
-    filter.values.emplace_back(stoptime);
-  }
-  return filter;
-}
-
 }  // namespace
 
 absl::StatusOr<AccountStat> AcctDao::GetRadiusUserAccountStatistics(int64_t starttime, int64_t stoptime,
                                                                     const NameDomain& account) const {
-  const AccountingFilter filter = singleAccountFilter(account.name(), account.domain(), starttime, stoptime);
-  const std::string sql = absl::StrCat("select ", kTotals, " from radacct", filter.where);
-  logging::Debug(sql);
-  absl::StatusOr<std::optional<db::clickhouse::Row>> row = DB->QueryRow(sql, filter.values);
+  Sql query("select ");
+  query.Add(kTotals).Add(" from radacct").Append(singleAccountFilter(account.name(), account.domain(), starttime, stoptime));
+  logging::Debug(query.text());
+  absl::StatusOr<std::optional<db::clickhouse::Row>> row = DB->QueryRow(query.text(), query.values());
   if (row.ok() && !row->has_value()) {
     logging::Debug(kNoRows);
     return AccountStat{};
@@ -75,10 +59,10 @@ absl::StatusOr<AccountStat> AcctDao::GetRadiusUserAccountStatistics(int64_t star
 }
 
 absl::Status AcctDao::FillRadiusUserAccountMACs(AccountStat& account, int64_t starttime, int64_t stoptime) const {
-  const AccountingFilter filter = singleAccountFilter(account.username, account.domain, starttime, stoptime);
-  const std::string sql = absl::StrCat("select distinct callingstationid from radacct", filter.where);
-  logging::Debug(sql);
-  absl::StatusOr<db::clickhouse::Result> rows = DB->Query(sql, filter.values);
+  Sql query("select distinct callingstationid from radacct");
+  query.Append(singleAccountFilter(account.username, account.domain, starttime, stoptime));
+  logging::Debug(query.text());
+  absl::StatusOr<db::clickhouse::Result> rows = DB->Query(query.text(), query.values());
   if (!rows.ok()) {
     logging::Error("Can't make query", {{"error", rows.status()}});
     return rows.status();
@@ -93,11 +77,11 @@ absl::Status AcctDao::FillRadiusUserAccountMACs(AccountStat& account, int64_t st
 
 absl::StatusOr<uint64_t> AcctDao::GetAccountingListSizeAsLong(const std::string& username, const std::string& domain,
                                                               int64_t starttime, int64_t stoptime) const {
-  const AccountingFilter filter = buildAccountingListWhereCause(username, domain, starttime, stoptime);
-  const std::string sql = absl::StrCat("select count(*) from(select lower(username) from radacct ", filter.where,
-                                       " group by lower(username), domain) as rows");
-  logging::Debug(sql);
-  absl::StatusOr<std::optional<db::clickhouse::Row>> row = DB->QueryRow(sql, filter.values);
+  Sql query("select count(*) from(select lower(username) from radacct ");
+  query.Append(buildAccountingListWhereCause(username, domain, starttime, stoptime));
+  query.Add(" group by lower(username), domain) as rows");
+  logging::Debug(query.text());
+  absl::StatusOr<std::optional<db::clickhouse::Row>> row = DB->QueryRow(query.text(), query.values());
   if (row.ok() && !row->has_value()) {
     logging::Debug(kNoRows);
     return 0;
@@ -113,12 +97,13 @@ absl::StatusOr<uint64_t> AcctDao::GetAccountingListSizeAsLong(const std::string&
 absl::StatusOr<std::vector<AccountStat>> AcctDao::GetRadiusUserStatsticsOnlyRadacct(
     const std::string& username, const std::string& domain, int64_t starttime, int64_t stoptime,
     const OrderLimit* cause) const {
-  const AccountingFilter filter = accountingListFilter(username, domain, starttime, stoptime);
-  const std::string sql =
-      absl::StrCat("select lower(username), reverseUTF8(domain), ", kTotals, " from radacct ", filter.where,
-                   " group by lower(username), domain", cause != nullptr ? cause->OrderCause : "");
+  Sql query("select lower(username), reverseUTF8(domain), ");
+  query.Add(kTotals).Add(" from radacct ").Append(accountingListFilter(username, domain, starttime, stoptime));
+  query.Add(" group by lower(username), domain");
+  // The ordering tail comes as text from GetOrderCause, made of its fixed texts and numbers only.
+  const std::string sql = absl::StrCat(query.text(), cause != nullptr ? cause->OrderCause : "");
   logging::Debug(sql);
-  absl::StatusOr<db::clickhouse::Result> rows = DB->Query(sql, filter.values);
+  absl::StatusOr<db::clickhouse::Result> rows = DB->Query(sql, query.values());
   if (!rows.ok()) {
     logging::Error("Can't make query", {{"error", rows.status()}});
     return rows.status();

@@ -1,11 +1,14 @@
 #include "dao/acct/entityFilters.h"
 
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 #include "absl/strings/ascii.h"
 #include "absl/strings/match.h"
 #include "absl/strings/str_cat.h"
 #include "absl/strings/str_replace.h"
+#include "dao/stat/ssidTypeFilter.h"
 #include "domains/domainsUtils.h"
 #include "text/unicodeText.h"
 
@@ -20,26 +23,30 @@ bool isNestedName(const std::string& domain) {
 // The conditions of one filter joined with " and ", the first after " where ".
 class Conditions {
  public:
-  template <class... Values>
-  void Add(std::string_view condition, Values... values) {
-    filter_.where.append(filter_.where.empty() ? " where " : " and ").append(condition);
-    (filter_.values.emplace_back(std::move(values)), ...);
+  template <class... V>
+  void Add(std::type_identity_t<SqlLiteral<sizeof...(V)>> condition, V&&... values) {
+    if (filter_.empty()) {
+      filter_.Add(" where ");
+    } else {
+      filter_.Add(" and ");
+    }
+    filter_.Add(condition, std::forward<V>(values)...);
   }
   void AddStartTime(int64_t starttime, int64_t stoptime) {
     if (starttime > 0) Add(" (acctstarttime >= ? ) ", starttime);
     if (stoptime > 0) Add(" (acctstarttime < ? ) ", stoptime);
   }
-  AccountingFilter Take() { return std::move(filter_); }
+  Sql Take() { return std::move(filter_); }
 
  private:
-  AccountingFilter filter_;
+  Sql filter_;
 };
 
 }  // namespace
 
 std::string questionMarksToUnderscores(const std::string& text) { return absl::StrReplaceAll(text, {{"\\?", "_"}}); }
 
-AccountingFilter ssidGroupFilter(const std::string& domain, int64_t starttime, int64_t stoptime) {
+Sql ssidGroupFilter(const std::string& domain, int64_t starttime, int64_t stoptime) {
   const std::string cleared(absl::StripAsciiWhitespace(domain));
   Conditions conditions;
   if (domains::IsRootWithDot(cleared)) {
@@ -56,8 +63,8 @@ AccountingFilter ssidGroupFilter(const std::string& domain, int64_t starttime, i
   return conditions.Take();
 }
 
-AccountingFilter buildAccountingListWhereCause(const std::string& username, const std::string& domain,
-                                               int64_t starttime, int64_t stoptime) {
+Sql buildAccountingListWhereCause(const std::string& username, const std::string& domain, int64_t starttime,
+                                  int64_t stoptime) {
   Conditions conditions;
   if (!username.empty()) conditions.Add("(lower(username) like ?) ", text::LowerCase(username));
   if (!domain.empty() && !domains::IsRootWithDot(domain)) {
@@ -75,8 +82,8 @@ AccountingFilter buildAccountingListWhereCause(const std::string& username, cons
   return conditions.Take();
 }
 
-AccountingFilter accountingListFilter(const std::string& username, const std::string& domain,
-                                      int64_t starttime, int64_t stoptime) {
+Sql accountingListFilter(const std::string& username, const std::string& domain, int64_t starttime,
+                         int64_t stoptime) {
   Conditions conditions;
   if (!username.empty()) {
     conditions.Add("(lower(username) like ? ) ", questionMarksToUnderscores(text::LowerCase(username)));
@@ -91,6 +98,42 @@ AccountingFilter accountingListFilter(const std::string& username, const std::st
   }
   conditions.AddStartTime(starttime, stoptime);
   return conditions.Take();
+}
+
+Sql singleAccountFilter(const std::string& username, const std::string& domain, int64_t starttime,
+                        int64_t stoptime) {
+  Sql filter =
+      Sql::Of(" where (lower(username) = ?) and (domain = reverseUTF8(?)) ", text::LowerCase(username), domain);
+  if (starttime > 0) filter.Add(" and ( acctstarttime >= ? ) ", starttime);
+  if (stoptime > 0) filter.Add(" and ( acctstarttime < ? ) ", stoptime);
+  return filter;
+}
+
+Sql topUsersFilter(const std::string& domain, int64_t starttime, int64_t endtime, models::SsidType ssidtype) {
+  Sql filter = domains::NestedDomainCondition(domain, "domain");
+  if (starttime > 0) filter.Add(" and  (acctstarttime >= ? ) ", starttime);
+  if (endtime > 0) filter.Add(" and  (acctstoptime < ? ) ", endtime);
+  filter.Add(" and username !='' and ").Append(getSsidTypeFilter(ssidtype, false));
+  return filter;
+}
+
+Sql sessionsFilter(const std::string& username, const std::string& userMac, const std::string& apDomain,
+                   int64_t startTime, int64_t endTime, models::SsidType ssidType) {
+  Sql filter = Sql::Of(" acctstarttime between ? and ?  and ssidtype = ? ", startTime, endTime,
+                       static_cast<int64_t>(ssidType));
+  if (!apDomain.empty()) filter.Add(" and ").Append(domains::NestedDomainCondition(apDomain, "acctapdomain"));
+  if (!username.empty()) filter.Add(" and lower(username) = ? ", text::LowerCase(username));
+  if (!userMac.empty()) filter.Add(" and callingstationid = ? ", userMac);
+  return filter;
+}
+
+Sql ssidTypeStatisticQuery(const std::string& apDomain, int64_t startTime, int64_t endTime) {
+  Sql sql = Sql::Of(
+      "SELECT ssidtype, uniq(callingstationid), uniq(lower(username)), SUM(acctinputoctets), "
+      "SUM(acctoutputoctets) FROM radacct WHERE  acctstarttime between ? and ? ",
+      startTime, endTime);
+  if (!apDomain.empty()) sql.Add(" and ").Append(domains::NestedDomainCondition(apDomain, "acctapdomain"));
+  return sql.Add(" GROUP BY ssidtype");
 }
 
 }  // namespace dao

@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "dao/acct/AcctDao.h"
+#include "dao/utils/sql.h"
+#include "models/ssidType.h"
 
 namespace dao {
 
@@ -20,7 +21,7 @@ std::string questionMarksToUnderscores(const std::string& text);
 //   - anything else: a LIKE pattern in usual order ("%" and "_" wildcards, "\?" for "_"); a
 //     plain name matches itself only.
 // `starttime` and `stoptime` bound the start time, each only when positive, [start, stop).
-AccountingFilter ssidGroupFilter(const std::string& domain, int64_t starttime, int64_t stoptime);
+Sql ssidGroupFilter(const std::string& domain, int64_t starttime, int64_t stoptime);
 
 // The two filters of the account list, empty when nothing restricts. They agree on plain names
 // and domains and differ on wildcards, and each side keeps its own reading:
@@ -28,12 +29,34 @@ AccountingFilter ssidGroupFilter(const std::string& domain, int64_t starttime, i
 // The count: the user name is a LIKE pattern, lower-cased; a domain with a leading "." (but not
 // a root such as ".net") is that domain and its sub-domains, whatever wildcards follow; any
 // other domain is compared by equality.
-AccountingFilter buildAccountingListWhereCause(const std::string& username, const std::string& domain,
-                                               int64_t starttime, int64_t stoptime);
+Sql buildAccountingListWhereCause(const std::string& username, const std::string& domain, int64_t starttime,
+                                  int64_t stoptime);
 // The list: the user name is a LIKE pattern, lower-cased, "\?" for "_"; a domain with a leading
 // "." and no "?" or "%" is that domain and its sub-domains; any other domain is a LIKE pattern
 // in usual order, "\?" for "_".
-AccountingFilter accountingListFilter(const std::string& username, const std::string& domain,
-                                      int64_t starttime, int64_t stoptime);
+Sql accountingListFilter(const std::string& username, const std::string& domain, int64_t starttime,
+                         int64_t stoptime);
+
+// One account: the user name in any case (lowered here), the domain exactly; then the start
+// time from `starttime` and before `stoptime`, each only when positive.
+//   " where (lower(username) = ?) and (domain = reverseUTF8(?)) " [" and ( acctstarttime >= ? ) "]
+//   [" and ( acctstarttime < ? ) "]
+Sql singleAccountFilter(const std::string& username, const std::string& domain, int64_t starttime,
+                        int64_t stoptime);
+
+// The ranking of named users: the nested domain clause over domain, rows that start at or after
+// `starttime` and stop before `endtime` (each only when positive), named users of one SSID type.
+// No leading " where ".
+Sql topUsersFilter(const std::string& domain, int64_t starttime, int64_t endtime, models::SsidType ssidtype);
+
+// The sessions of one SSID type started in [startTime, endTime], under `apDomain` (nested
+// clause), of a user name (any case) and a device MAC, each only when given. No leading
+// " where ".
+Sql sessionsFilter(const std::string& username, const std::string& userMac, const std::string& apDomain,
+                   int64_t startTime, int64_t endTime, models::SsidType ssidType);
+
+// Per SSID type, the devices, users and octets of the rows started in [startTime, endTime]
+// under `apDomain` (nested clause; every domain when empty): the whole statement.
+Sql ssidTypeStatisticQuery(const std::string& apDomain, int64_t startTime, int64_t endTime);
 
 }  // namespace dao

@@ -2,6 +2,7 @@
 // the number of rows the filter takes.
 #include "absl/strings/str_cat.h"
 #include "dao/acct/AcctDao.h"
+#include "dao/acct/entityFilters.h"
 #include "dao/acct/entityRows.h"
 #include "db/clickhouse/pool.h"
 #include "base/statusMacros.h"
@@ -12,27 +13,6 @@
 
 namespace dao {
 namespace {
-
-AccountingFilter sessionsFilter(const std::string& username, const std::string& userMac,
-                                const std::string& apDomain, int64_t startTime, int64_t endTime,
-                                models::SsidType ssidType) {
-  AccountingFilter filter{" acctstarttime between ? and ?  and ssidtype = ? ",
-                          {startTime, endTime, static_cast<int64_t>(ssidType)}};
-  if (!apDomain.empty()) {
-    domains::Clause clause = domains::GetNestedDomainClause(apDomain, "acctapdomain");
-    absl::StrAppend(&filter.where, " and ", clause.text);
-    filter.values.insert(filter.values.end(), clause.values.begin(), clause.values.end());
-  }
-  if (!username.empty()) {
-    filter.where += " and lower(username) = ? ";
-    filter.values.emplace_back(text::LowerCase(username));
-  }
-  if (!userMac.empty()) {
-    filter.where += " and callingstationid = ? ";
-    filter.values.emplace_back(userMac);
-  }
-  return filter;
-}
 
 absl::StatusOr<userSession> ReadSession(const db::clickhouse::Row& row) {
   userSession s;
@@ -58,21 +38,28 @@ absl::StatusOr<UserSessions> AcctDao::RetrieveUserSessions(const std::string& us
                                                            int64_t startTime, int64_t endTime,
                                                            models::SsidType ssidType, uint32_t count,
                                                            uint32_t offset, bool queryTotal) const {
-  const AccountingFilter filter = sessionsFilter(username, userMac, apDomain, startTime, endTime, ssidType);
-  const std::string sql = absl::StrCat(
+  const Sql filter = sessionsFilter(username, userMac, apDomain, startTime, endTime, ssidType);
+  Sql page(
       "SELECT username, callingstationid AS userMac, framedipaddress AS userIp, reverseUTF8(acctapdomain), "
       "acctssid, substring(calledstationid, 1, 17) AS apMac, nasipaddress AS nasIp, acctstarttime, "
-      "acctstoptime, acctsessiontime, acctoutputoctets, acctinputoctets FROM radacct WHERE ",
-      filter.where, " ORDER BY acctstarttime ", orderType == "DESC" ? "DESC" : "ASC", " LIMIT ?, ?");
-  logging::Debug(sql);
+      "acctstoptime, acctsessiontime, acctoutputoctets, acctinputoctets FROM radacct WHERE ");
+  page.Append(filter).Add(" ORDER BY acctstarttime ");
+  if (orderType == "DESC") {
+    page.Add("DESC");
+  } else {
+    page.Add("ASC");
+  }
+  page.Add(" LIMIT ?, ?", offset, count);
+  logging::Debug(page.text());
 
   // The count and the page need nothing of each other: side by side.
   UserSessions sessions;
   std::vector<db::CallTask> tasks;
   if (queryTotal) {
     tasks.push_back([&]() -> absl::Status {
-      ASSIGN_OR_RETURN(std::optional<db::clickhouse::Row> row,
-                          DB->QueryRow(absl::StrCat("select count() from radacct where ", filter.where), filter.values));
+      Sql total("select count() from radacct where ");
+      total.Append(filter);
+      ASSIGN_OR_RETURN(std::optional<db::clickhouse::Row> row, DB->QueryRow(total.text(), total.values()));
       if (!row.has_value()) return absl::NotFoundError("No rows in result set");
       ASSIGN_OR_RETURN(sessions.total, row->UInt64(0));
       return absl::OkStatus();
@@ -80,10 +67,7 @@ absl::StatusOr<UserSessions> AcctDao::RetrieveUserSessions(const std::string& us
   }
   if (count != 0) {
     tasks.push_back([&]() -> absl::Status {
-      db::BoundValues values = filter.values;
-      values.emplace_back(offset);
-      values.emplace_back(count);
-      ASSIGN_OR_RETURN(db::clickhouse::Result rows, DB->Query(sql, values));
+      ASSIGN_OR_RETURN(db::clickhouse::Result rows, DB->Query(page.text(), page.values()));
       for (const db::clickhouse::Row& row : rows) {
         ASSIGN_OR_RETURN(userSession session, ReadSession(row));
         sessions.items.push_back(std::move(session));

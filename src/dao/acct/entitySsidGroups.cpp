@@ -14,7 +14,7 @@ namespace {
 
 constexpr uint32_t kDefaultPageSize = 1000;
 constexpr char kNoRows[] = "No rows in result set";
-constexpr char kCounters[] =
+constexpr SqlLiteral<0> kCounters =
     "sum(acctinputoctets), sum(acctoutputoctets), count(), uniq(callingstationid), "
     "uniq(lower(username)), uniq(nasipaddress, ifNull(acctapid, ''))";
 
@@ -40,18 +40,15 @@ absl::StatusOr<ssidStat> ReadGroup(const db::clickhouse::Row& row) {
 // The groups are ordered before the LIMIT: unordered, a page is only as stable as the server's
 // grouping, and over a distributed table consecutive pages can repeat or skip groups. Groups
 // with a blank SSID are dropped after the LIMIT, so they still take places on the page.
-absl::StatusOr<std::vector<ssidStat>> getSSIDGroupStatsRecords(db::clickhouse::Pool& db, const std::string& where,
-                                                               uint32_t count, uint32_t offset,
-                                                               const db::BoundValues& params) {
+absl::StatusOr<std::vector<ssidStat>> getSSIDGroupStatsRecords(db::clickhouse::Pool& db, const Sql& where,
+                                                               uint32_t count, uint32_t offset) {
   logging::Info(absl::StrCat(count, "  ", offset));
-  const std::string sql = absl::StrCat("select acctssid, reverseUTF8(domain), ", kCounters, " from radacct ", where,
-                                       " group by acctssid, domain order by acctssid, domain limit ? offset ?");
-  db::BoundValues values = params;
-  values.emplace_back(count);
-  values.emplace_back(offset);
-  LogQuery(sql, values);
+  Sql query("select acctssid, reverseUTF8(domain), ");
+  query.Add(kCounters).Add(" from radacct ").Append(where);
+  query.Add(" group by acctssid, domain order by acctssid, domain limit ? offset ?", count, offset);
+  LogQuery(query.text(), query.values());
 
-  ASSIGN_OR_RETURN(db::clickhouse::Result rows, db.Query(sql, values));
+  ASSIGN_OR_RETURN(db::clickhouse::Result rows, db.Query(query.text(), query.values()));
   std::vector<ssidStat> page;
   for (const db::clickhouse::Row& row : rows) {
     ASSIGN_OR_RETURN(ssidStat stat, ReadGroup(row));
@@ -62,11 +59,11 @@ absl::StatusOr<std::vector<ssidStat>> getSSIDGroupStatsRecords(db::clickhouse::P
 }
 
 // Over every row of the filter, blank SSIDs included.
-absl::StatusOr<ssidStat> getSSIDGroupStatsSummaryRecord(db::clickhouse::Pool& db, const std::string& where,
-                                                        const db::BoundValues& params) {
-  const std::string sql = absl::StrCat("select ", kCounters, " from radacct ", where);
-  LogQuery(sql, params);
-  ASSIGN_OR_RETURN(std::optional<db::clickhouse::Row> row, db.QueryRow(sql, params));
+absl::StatusOr<ssidStat> getSSIDGroupStatsSummaryRecord(db::clickhouse::Pool& db, const Sql& where) {
+  Sql query("select ");
+  query.Add(kCounters).Add(" from radacct ").Append(where);
+  LogQuery(query.text(), query.values());
+  ASSIGN_OR_RETURN(std::optional<db::clickhouse::Row> row, db.QueryRow(query.text(), query.values()));
   ssidStat summary;
   if (!row.has_value()) {
     logging::Debug(kNoRows);
@@ -93,9 +90,9 @@ absl::StatusOr<std::vector<ssidStat>> AcctDao::GetSSIDGroupStats(const std::stri
 absl::StatusOr<std::vector<ssidStat>> AcctDao::GetSSIDGroupStatsPage(const std::string& domain, int64_t starttime,
                                                                      int64_t stoptime, uint32_t count,
                                                                      uint32_t offset) const {
-  const AccountingFilter filter = ssidGroupFilter(domain, starttime, stoptime);
-  absl::StatusOr<std::vector<ssidStat>> items = getSSIDGroupStatsRecords(
-      *DB, filter.where, count == 0 ? kDefaultPageSize : count, offset, filter.values);
+  const Sql filter = ssidGroupFilter(domain, starttime, stoptime);
+  absl::StatusOr<std::vector<ssidStat>> items =
+      getSSIDGroupStatsRecords(*DB, filter, count == 0 ? kDefaultPageSize : count, offset);
   if (!items.ok()) {
     logging::Error("Can't get ssid group stat records", {{"error", items.status()}});
     return items.status();
@@ -105,8 +102,8 @@ absl::StatusOr<std::vector<ssidStat>> AcctDao::GetSSIDGroupStatsPage(const std::
 
 absl::StatusOr<ssidStat> AcctDao::GetSSIDGroupStatsSummary(const std::string& domain, int64_t starttime,
                                                            int64_t stoptime) const {
-  const AccountingFilter filter = ssidGroupFilter(domain, starttime, stoptime);
-  absl::StatusOr<ssidStat> summary = getSSIDGroupStatsSummaryRecord(*DB, filter.where, filter.values);
+  const Sql filter = ssidGroupFilter(domain, starttime, stoptime);
+  absl::StatusOr<ssidStat> summary = getSSIDGroupStatsSummaryRecord(*DB, filter);
   if (!summary.ok()) {
     logging::Error("Can't get ssid group summary record", {{"error", summary.status()}});
     return summary.status();
@@ -116,10 +113,10 @@ absl::StatusOr<ssidStat> AcctDao::GetSSIDGroupStatsSummary(const std::string& do
 
 absl::StatusOr<int64_t> AcctDao::GetSSIDGroupStatsTotalCount(const std::string& domain, int64_t starttime,
                                                              int64_t stoptime) const {
-  const AccountingFilter filter = ssidGroupFilter(domain, starttime, stoptime);
-  const std::string sql = absl::StrCat("select count(distinct acctssid, domain) from radacct ", filter.where);
-  LogQuery(sql, filter.values);
-  absl::StatusOr<std::optional<db::clickhouse::Row>> row = DB->QueryRow(sql, filter.values);
+  Sql query("select count(distinct acctssid, domain) from radacct ");
+  query.Append(ssidGroupFilter(domain, starttime, stoptime));
+  LogQuery(query.text(), query.values());
+  absl::StatusOr<std::optional<db::clickhouse::Row>> row = DB->QueryRow(query.text(), query.values());
   if (row.ok() && !row->has_value()) {
     logging::Debug(kNoRows);
     return 0;

@@ -1,12 +1,11 @@
 // Usage of an access-point domain split by SSID type: one grouped query.
 #include <cstdint>
 
-#include "absl/strings/str_cat.h"
 #include "dao/acct/AcctDao.h"
+#include "dao/acct/entityFilters.h"
 #include "dao/acct/entityRows.h"
 #include "db/clickhouse/pool.h"
 #include "base/statusMacros.h"
-#include "domains/domainsUtils.h"
 #include "logging/logging.h"
 
 namespace dao {
@@ -29,19 +28,9 @@ absl::StatusOr<DomainSsidTypeStat> ReadSsidType(const db::clickhouse::Row& row) 
 absl::StatusOr<std::vector<DomainSsidTypeStat>> AcctDao::GetDomainSsidTypeStatistic(const std::string& apDomain,
                                                                                    int64_t startTime,
                                                                                    int64_t endTime) const {
-  std::string where = " acctstarttime between ? and ? ";
-  db::BoundValues values{startTime, endTime};
-  if (!apDomain.empty()) {
-    domains::Clause clause = domains::GetNestedDomainClause(apDomain, "acctapdomain");
-    absl::StrAppend(&where, " and ", clause.text);
-    values.insert(values.end(), clause.values.begin(), clause.values.end());
-  }
-  const std::string sql = absl::StrCat(
-      "SELECT ssidtype, uniq(callingstationid), uniq(lower(username)), SUM(acctinputoctets), "
-      "SUM(acctoutputoctets) FROM radacct WHERE ",
-      where, " GROUP BY ssidtype");
-  logging::Debug(sql);
-  ASSIGN_OR_RETURN(db::clickhouse::Result rows, DB->Query(sql, values));
+  const Sql sql = ssidTypeStatisticQuery(apDomain, startTime, endTime);
+  logging::Debug(sql.text());
+  ASSIGN_OR_RETURN(db::clickhouse::Result rows, DB->Query(sql.text(), sql.values()));
   std::vector<DomainSsidTypeStat> items;
   for (const db::clickhouse::Row& row : rows) {
     ASSIGN_OR_RETURN(DomainSsidTypeStat item, ReadSsidType(row));

@@ -7,6 +7,7 @@
 #include "absl/status/status.h"
 #include "absl/strings/str_cat.h"
 #include "dao/acct/AcctDao.h"
+#include "dao/acct/entityFilters.h"
 #include "dao/acct/entityRows.h"
 #include "dao/stat/ssidTypeFilter.h"
 #include "db/clickhouse/pool.h"
@@ -20,33 +21,15 @@ namespace {
 
 // The result names of the list query that may rank it. The caller's key is only compared with
 // these; the text written into ORDER BY is always one of them.
-constexpr std::array<const char*, 6> kRankingKeys = {
+constexpr std::array<domains::Column, 6> kRankingKeys = {
     "octets_total", "octets_in", "octets_out", "octets_total_avg", "octets_in_avg", "octets_out_avg"};
 
 // The fixed key equal to `orderBy`, or null.
-const char* rankingKey(const std::string& orderBy) {
-  for (const char* key : kRankingKeys) {
-    if (orderBy == key) return key;
+const domains::Column* rankingKey(const std::string& orderBy) {
+  for (const domains::Column& key : kRankingKeys) {
+    if (orderBy == key.name()) return &key;
   }
   return nullptr;
-}
-
-// Rows that start at or after `starttime` and stop before `endtime` (each only when positive),
-// of named users and one SSID type.
-AccountingFilter topUsersFilter(const std::string& domain, int64_t starttime, int64_t endtime,
-                                models::SsidType ssidtype) {
-  domains::Clause clause = domains::GetNestedDomainClause(domain, "domain");
-  AccountingFilter filter{clause.text, {clause.values.begin(), clause.values.end()}};
-  if (starttime > 0) {
-    filter.where += " and  (acctstarttime >= ? ) ";
-    filter.values.emplace_back(starttime);
-  }
-  if (endtime > 0) {
-    filter.where += " and  (acctstoptime < ? ) ";
-    filter.values.emplace_back(endtime);
-  }
-  absl::StrAppend(&filter.where, " and username !='' and ", getSsidTypeFilter(ssidtype, false));
-  return filter;
 }
 
 absl::StatusOr<activeUserStat> ReadActiveUser(const db::clickhouse::Row& row) {
@@ -63,14 +46,15 @@ absl::StatusOr<activeUserStat> ReadActiveUser(const db::clickhouse::Row& row) {
 }
 
 // One page of the ranking by `key`, one of kRankingKeys.
-std::string topUsersQuery(const AccountingFilter& filter, const char* key) {
-  return absl::StrCat(
+Sql topUsersQuery(const Sql& filter, domains::Column key, uint32_t offset, uint32_t count) {
+  Sql query(
       "select lower(username), reverseUTF8(domain), sum(acctinputoctets + acctoutputoctets) octets_total, "
       "sum(acctinputoctets) octets_in, sum(acctoutputoctets) octets_out, "
       "avg((acctinputoctets + acctoutputoctets) / greatest(1, acctsessiontime)) octets_total_avg, "
       "avg(acctinputoctets  / greatest(1, acctsessiontime)) octets_in_avg, "
-      "avg(acctoutputoctets / greatest(1, acctsessiontime)) octets_out_avg from radacct where ",
-      filter.where, " group by lower(username), domain order by ", key, " desc limit ?, ?");
+      "avg(acctoutputoctets / greatest(1, acctsessiontime)) octets_out_avg from radacct where ");
+  query.Append(filter).Add(" group by lower(username), domain order by ").AddName(key);
+  return query.Add(" desc limit ?, ?", offset, count);
 }
 
 }  // namespace
@@ -78,25 +62,23 @@ std::string topUsersQuery(const AccountingFilter& filter, const char* key) {
 absl::StatusOr<TopActiveUsers> AcctDao::GetTopActiveUsers(const std::string& domain, const std::string& orderBy,
                                                           int64_t starttime, int64_t endtime, uint32_t count,
                                                           uint32_t offset, models::SsidType ssidtype) const {
-  const AccountingFilter filter = topUsersFilter(domain, starttime, endtime, ssidtype);
-  const char* key = rankingKey(orderBy);
+  const Sql filter = topUsersFilter(domain, starttime, endtime, ssidtype);
+  const domains::Column* key = rankingKey(orderBy);
   // The count and the page need nothing of each other, so they run side by side. The page's
   // answer is looked at only where the count leads to it, and its failure told after the
   // count's records, as when it ran second. An unknown key sends no page query.
   std::optional<db::clickhouse::Row> total;
   absl::StatusOr<db::clickhouse::Result> rows;
   std::vector<db::CallTask> tasks = {[&]() -> absl::Status {
-    ASSIGN_OR_RETURN(total, DB->QueryRow(absl::StrCat("select uniq(lower(username), domain) from radacct where ",
-                                                         filter.where),
-                                            filter.values));
+    Sql query("select uniq(lower(username), domain) from radacct where ");
+    query.Append(filter);
+    ASSIGN_OR_RETURN(total, DB->QueryRow(query.text(), query.values()));
     return absl::OkStatus();
   }};
   if (key != nullptr) {
     tasks.push_back([&]() -> absl::Status {
-      db::BoundValues values = filter.values;
-      values.emplace_back(offset);
-      values.emplace_back(count);
-      rows = DB->Query(topUsersQuery(filter, key), values);
+      const Sql page = topUsersQuery(filter, *key, offset, count);
+      rows = DB->Query(page.text(), page.values());
       return absl::OkStatus();
     });
   }

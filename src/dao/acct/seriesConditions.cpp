@@ -1,6 +1,9 @@
 #include "dao/acct/seriesConditions.h"
 
+#include <algorithm>
+
 #include "absl/strings/str_cat.h"
+#include "dao/acct/seriesWalk.h"
 #include "dao/acct/sqlWhere.h"
 #include "dao/stat/ssidTypeFilter.h"
 #include "dao/utils/interval.h"
@@ -8,10 +11,6 @@
 
 namespace dao {
 namespace {
-
-void appendClauseValues(db::BoundValues& values, const domains::Clause& clause) {
-  for (const std::string& v : clause.values) values.emplace_back(v);
-}
 
 // The points padded for the corrections of a guess that may be `drift` off: drift - 1 points
 // below the first and drift at the last, so that no comparison reads past the array and every
@@ -28,111 +27,149 @@ std::string PaddedPointsText(const std::vector<int64_t>& points, int64_t drift) 
 
 }  // namespace
 
-SqlPiece PointsNotAfter(std::string_view xView, std::string_view name, const std::vector<int64_t>& points,
-                        bool anyTime) {
-  // A single point has no interval; a repeated one gives an empty interval and the same count.
-  const IndexGuess guess = FitIndexGuess(points.size() > 1 ? points : std::vector<int64_t>{points[0], points[0]});
-  const std::string x(xView);
-  SqlPiece piece;
-  if (anyTime) {
-    piece.text = absl::StrCat("multiIf(", x, " < ?, 0, ", x, " >= ?, ?, ");
-    piece.values = {points.front(), points.back(), static_cast<int64_t>(points.size())};
-  }
-  const std::string guessText = absl::StrCat("greatest(least(intDiv(", x, " - ?, ?) + 1, ?), 1)");
-  const db::BoundValues guessValues = {guess.origin, guess.width, guess.last};
-  piece.values.insert(piece.values.end(), guessValues.begin(), guessValues.end());
-  if (guess.drift == 0) {
-    absl::StrAppend(&piece.text, guessText);
-  } else {
-    const std::string g = absl::StrCat(std::string(name), "_guess"), b = absl::StrCat(std::string(name), "_points");
-    // One scalar subquery per statement: each mention of a large constant array costs the
-    // server time to analyse, so the points are named once and the comparisons use the name.
-    piece.with = absl::StrCat("(select arrayCumSum(CAST(splitByChar(',', ?) AS Array(Int64)))) AS ", b);
-    piece.withValues = {PaddedPointsText(points, guess.drift)};
-    absl::StrAppend(&piece.text, "((", guessText, ") AS ", g, ")");
-    // Interval n of the guess starts at point n, which sits at drift - 1 + n in the padded array.
-    for (int64_t j = 1; j <= guess.drift; ++j) {
-      absl::StrAppend(&piece.text, " + (", b, "[", g, " + ?] <= ", x, ")");
-      piece.values.emplace_back(guess.drift - 1 + j);
-    }
-    for (int64_t j = 0; j < guess.drift; ++j) {
-      absl::StrAppend(&piece.text, " - (", b, "[", g, " + ?] > ", x, ")");
-      piece.values.emplace_back(guess.drift - 1 - j);
-    }
-  }
-  if (anyTime) piece.text += ")";
-  return piece;
+Sql SeriesFilter::For(int64_t start, int64_t stop) const {
+  Sql sql = Sql::Of(range, start, inclusiveStop ? stop - 1 : stop);
+  sql.Append(conditions);
+  return sql;
 }
 
-SqlPiece WithClause(const std::vector<const SqlPiece*>& pieces, std::string statement, db::BoundValues values) {
-  SqlPiece out;
-  std::string with;
-  for (const SqlPiece* p : pieces) {
-    if (p->with.empty()) continue;
-    absl::StrAppend(&with, with.empty() ? "with " : ", ", p->with);
-    out.values.insert(out.values.end(), p->withValues.begin(), p->withValues.end());
-  }
-  out.text = with.empty() ? std::move(statement) : absl::StrCat(with, " ", statement);
-  out.values.insert(out.values.end(), values.begin(), values.end());
-  return out;
-}
+// ---- Conditions ----
 
-AccountingFilter accountingSeriesFilter(std::string_view username, std::string_view domain,
-                                        std::string_view ssid, std::string_view nasIP,
-                                        const std::vector<std::string>& roleDomains,
-                                        std::string_view ending) {
-  AccountingFilter filter;
-  filter.where = " where  acctstarttime between ? and ? ";
-  filter.where += appendSQLWhere(filter.values, username, domain, ssid, nasIP, "");
+SeriesFilter accountingSeriesFilter(std::string_view username, std::string_view domain, std::string_view ssid,
+                                    std::string_view nasIP, const std::vector<std::string>& roleDomains,
+                                    const Sql& ending) {
+  SeriesFilter filter{.range = " where  acctstarttime between ? and ? ", .inclusiveStop = true, .conditions = {}};
+  appendSQLWhere(filter.conditions, username, domain, ssid, nasIP, "");
   // A named domain is narrower than any role: it replaces the role's domains.
   if (domain.empty() && !roleDomains.empty()) {
-    domains::Clause clause = domains::BuildDomainsClause("domain", roleDomains);
-    if (!clause.empty()) {
-      filter.where += " and " + clause.text;
-      appendClauseValues(filter.values, clause);
-    }
+    const Sql clause = domains::DomainsCondition("domain", roleDomains);
+    if (!clause.empty()) filter.conditions.Add(" and ").Append(clause);
   }
-  filter.where += ending;
+  filter.conditions.Append(ending);
   return filter;
 }
 
-db::BoundValues BucketValues(int64_t start, int64_t stop, const db::BoundValues& filterValues) {
-  db::BoundValues values;
-  values.reserve(filterValues.size() + 2);
-  values.emplace_back(start);
-  values.emplace_back(stop - 1);
-  values.insert(values.end(), filterValues.begin(), filterValues.end());
-  return values;
-}
-
-AccountingFilter totalsFilterTail(std::string_view apDomain, std::string_view nasIP, models::SsidType ssidtype) {
-  AccountingFilter tail;
-  tail.where = " and " + getSsidTypeFilter(ssidtype, false);
-  if (!apDomain.empty()) {
-    domains::Clause clause = domains::GetNestedDomainClause(apDomain, "acctapdomain");
-    tail.where += " and " + clause.text;
-    appendClauseValues(tail.values, clause);
-  }
-  if (!nasIP.empty()) {
-    tail.where += " and nasipaddress like ? ";
-    tail.values.emplace_back(std::string(nasIP));
-  }
+Sql totalsFilterTail(std::string_view apDomain, std::string_view nasIP, models::SsidType ssidtype) {
+  Sql tail(" and ");
+  tail.Append(getSsidTypeFilter(ssidtype, false));
+  if (!apDomain.empty()) tail.Add(" and ").Append(domains::NestedDomainCondition(apDomain, "acctapdomain"));
+  if (!nasIP.empty()) tail.Add(" and nasipaddress like ? ", std::string(nasIP));
   return tail;
 }
 
-AccountingFilter commonStatisticFilter(domains::Column timeColumn, int64_t starttime, int64_t stoptime,
-                                       const std::vector<std::string>& domainsArray) {
-  AccountingFilter filter;
-  filter.where = " where " + std::string(timeColumn.name()) + " between ? and ? ";
-  filter.values = {starttime, stoptime};
+SeriesFilter totalsSeriesFilter(Sql tail) {
+  return {.range = " where acctstarttime>=? and acctstarttime<? ", .inclusiveStop = false,
+          .conditions = std::move(tail)};
+}
+
+Sql commonStatisticFilter(domains::Column timeColumn, int64_t starttime, int64_t stoptime,
+                          const std::vector<std::string>& domainsArray) {
+  Sql filter(" where ");
+  filter.AddName(timeColumn).Add(" between ? and ? ", starttime, stoptime);
   if (!domainsArray.empty()) {
-    domains::Clause clause = domains::BuildDomainsClause("domain", domainsArray);
-    if (!clause.empty()) {
-      filter.where += " and " + clause.text;
-      appendClauseValues(filter.values, clause);
-    }
+    const Sql clause = domains::DomainsCondition("domain", domainsArray);
+    if (!clause.empty()) filter.Add(" and ").Append(clause);
   }
   return filter;
+}
+
+// ---- The per-bucket form ----
+
+Sql TotalSessionsBucketQuery(const SeriesFilter& filter, int64_t start, int64_t stop) {
+  Sql sql("select count() from radacct");
+  return sql.Append(filter.For(start, stop));
+}
+
+Sql TotalTrafficBucketQuery(domains::Column column, const SeriesFilter& filter, int64_t start, int64_t stop) {
+  Sql sql("select SUM(");
+  return sql.AddName(column).Add(") from radacct").Append(filter.For(start, stop));
+}
+
+Sql OnlineUsersBucketQuery(const Sql& tail, int64_t lookBackFrom, int64_t start, int64_t stop) {
+  Sql sql = Sql::Of(
+      "select uniq(callingstationid) from radacct where (acctstarttime >= ? and acctstarttime < ?) and "
+      "acctstoptime > ? ",
+      lookBackFrom, stop, start);
+  return sql.Append(tail);
+}
+
+// ---- The one-statement form ----
+
+Sql WithClause(const std::vector<const NamedExpression*>& parts, const Sql& statement) {
+  Sql out;
+  for (const NamedExpression* p : parts) {
+    if (p->with.empty()) continue;
+    if (out.empty()) {
+      out.Add("with ");
+    } else {
+      out.Add(", ");
+    }
+    out.Append(p->with);
+  }
+  if (!out.empty()) out.Add(" ");
+  return out.Append(statement);
+}
+
+NamedExpression PointsNotAfter(const Sql& x, domains::Column name, const std::vector<int64_t>& points,
+                               bool anyTime) {
+  // A single point has no interval; a repeated one gives an empty interval and the same count.
+  const IndexGuess guess = FitIndexGuess(points.size() > 1 ? points : std::vector<int64_t>{points[0], points[0]});
+  NamedExpression piece;
+  Sql& e = piece.expression;
+  if (anyTime) {
+    e.Add("multiIf(").Append(x).Add(" < ?, 0, ", points.front());
+    e.Append(x).Add(" >= ?, ?, ", points.back(), static_cast<int64_t>(points.size()));
+  }
+  Sql guessed("greatest(least(intDiv(");
+  guessed.Append(x).Add(" - ?, ?) + 1, ?), 1)", guess.origin, guess.width, guess.last);
+  if (guess.drift == 0) {
+    e.Append(guessed);
+  } else {
+    // One scalar subquery per statement: each mention of a large constant array costs the
+    // server time to analyse, so the points are named once and the comparisons use the name.
+    piece.with.Add("(select arrayCumSum(CAST(splitByChar(',', ?) AS Array(Int64)))) AS ",
+                   PaddedPointsText(points, guess.drift));
+    piece.with.AddName(name).Add("_points");
+    e.Add("((").Append(guessed).Add(") AS ").AddName(name).Add("_guess)");
+    // Interval n of the guess starts at point n, which sits at drift - 1 + n in the padded array.
+    for (int64_t j = 1; j <= guess.drift; ++j) {
+      e.Add(" + (").AddName(name).Add("_points[").AddName(name).Add("_guess + ?] <= ", guess.drift - 1 + j);
+      e.Append(x).Add(")");
+    }
+    for (int64_t j = 0; j < guess.drift; ++j) {
+      e.Add(" - (").AddName(name).Add("_points[").AddName(name).Add("_guess + ?] > ", guess.drift - 1 - j);
+      e.Append(x).Add(")");
+    }
+  }
+  if (anyTime) e.Add(")");
+  return piece;
+}
+
+Sql StartTimeStatement(const std::vector<int64_t>& bounds, int64_t lowest, int64_t highest,
+                       const StartTimeQuery& query) {
+  const NamedExpression bucket = PointsNotAfter(Sql("toInt64(acctstarttime)"), "start", bounds, false);
+  Sql statement("select ");
+  statement.Append(bucket.expression).Add(" as bucket, ").Append(query.aggregates).Add(" from radacct");
+  statement.Append(query.filter.For(lowest, highest)).Add(" group by bucket");
+  if (!query.groupBy.empty()) statement.Add(", ").Append(query.groupBy);
+  return WithClause({&bucket}, statement);
+}
+
+Sql OnlineUsersStatement(const std::vector<Bucket>& buckets, int64_t lookBackFrom, const Sql& tail) {
+  // A session counts in every bucket it overlaps under the per-bucket condition: the buckets
+  // that stop after it starts (from the number of stops not after its start on) and start
+  // before it stops (up to the number of starts not after its last second).
+  const NamedExpression first = PointsNotAfter(Sql("toInt64(acctstarttime)"), "stop", CutStops(buckets), true);
+  const NamedExpression end = PointsNotAfter(Sql("(toInt64(acctstoptime) - 1)"), "start", CutStarts(buckets), true);
+  Sql statement("select toInt64(arrayJoin(range(toUInt64(greatest(");
+  statement.Append(end.expression).Add(" - (").Append(first.expression);
+  // No session starts before 0 (and the server refuses a negative bound on acctstarttime).
+  statement.Add(
+      " AS first_bucket), 0))))) + first_bucket as bucket, uniq(callingstationid) from radacct where "
+      "(acctstarttime >= ? and acctstarttime < ?) and acctstoptime > ? ",
+      std::max<int64_t>(lookBackFrom, 0), buckets.back().stop, buckets.front().start);
+  statement.Append(tail).Add(" group by bucket");
+  return WithClause({&end, &first}, statement);
 }
 
 }  // namespace dao

@@ -110,19 +110,6 @@ int BucketOfKey(const StartTimeLayout& layout, int64_t key) {
   return key >= 1 && static_cast<size_t>(key) <= layout.bucketOf.size() ? layout.bucketOf[key - 1] : -1;
 }
 
-SqlPiece StartTimeStatement(const StartTimeLayout& layout, const StartTimeQuery& query) {
-  const SqlPiece bucket = PointsNotAfter("toInt64(acctstarttime)", "start", layout.bounds, false);
-  db::BoundValues values = bucket.values;
-  values.emplace_back(layout.lowest);
-  values.emplace_back(query.inclusiveStop ? layout.highest - 1 : layout.highest);
-  values.insert(values.end(), query.whereValues.begin(), query.whereValues.end());
-  return WithClause({&bucket},
-                    absl::StrCat("select ", bucket.text, " as bucket, ", std::string(query.aggregates), " from radacct",
-                                 std::string(query.where), " group by bucket", query.groupBy.empty() ? "" : ", ",
-                                 std::string(query.groupBy)),
-                    std::move(values));
-}
-
 absl::StatusOr<std::vector<StatisticItemArray>> StartTimeSeries(db::clickhouse::Pool& pool,
                                                                 const std::vector<Bucket>& buckets,
                                                                 const StartTimeQuery& query,
@@ -132,10 +119,10 @@ absl::StatusOr<std::vector<StatisticItemArray>> StartTimeSeries(db::clickhouse::
   const auto bucketOf = [&](int64_t key) { return BucketOfKey(layout, key); };
   if (layout.bounds.empty()) return CollectSeries(buckets, db::clickhouse::Result(), bucketOf, point);
 
-  const SqlPiece statement = StartTimeStatement(layout, query);
-  LogQuery(statement.text, statement.values, caller);
+  const Sql statement = StartTimeStatement(layout.bounds, layout.lowest, layout.highest, query);
+  LogQuery(statement.text(), statement.values(), caller);
 
-  absl::StatusOr<db::clickhouse::Result> result = pool.Query(statement.text, statement.values);
+  absl::StatusOr<db::clickhouse::Result> result = pool.Query(statement.text(), statement.values());
   absl::StatusOr<std::vector<StatisticItemArray>> series =
       result.ok() ? CollectSeries(buckets, *result, bucketOf, point) : result.status();
   if (!series.ok()) logging::Error(failureText, {{"error", series.status()}});

@@ -73,28 +73,12 @@ absl::StatusOr<std::vector<StatisticItemArray>> CollectSeries(const std::vector<
                                                               const std::function<int(int64_t key)>& bucketOfKey,
                                                               const RowPoint& point);
 
-// A series by session start in one statement:
-//   "select <bucket> as bucket, " aggregates " from radacct" where " group by bucket"
-// `where` begins with the two placeholders of the rows' start range (lowest and highest, or
-// highest - 1 with `inclusiveStop`, of LayOutStartTimes) and `whereValues` fill the rest.
-struct StartTimeQuery {
-  std::string_view aggregates;
-  std::string_view where;
-  db::BoundValues whereValues;
-  bool inclusiveStop = false;
-  // More grouping after the bucket (", " and this), for a statement with several rows per
-  // bucket; empty: one row per bucket.
-  std::string_view groupBy = {};
-};
-
 // The bucket a row of the statement names in its column 0 (-1: none), for `layout` of the
 // buckets the statement was made for.
 int BucketOfKey(const StartTimeLayout& layout, int64_t key);
 
-// The statement of `query` over the buckets of `layout`, which must hold at least one bound.
-SqlPiece StartTimeStatement(const StartTimeLayout& layout, const StartTimeQuery& query);
-
-// Sends the statement (logging its text and values in the name of `caller`) and collects one
+// Sends the statement of `query` (StartTimeStatement over the layout of `buckets`, logging its
+// text and values in the name of `caller`) and collects one
 // point per bucket. No statement when no bucket can hold a row: every point is then built from
 // no row. A failure is logged at error level with `failureText` and ends the series.
 absl::StatusOr<std::vector<StatisticItemArray>> StartTimeSeries(

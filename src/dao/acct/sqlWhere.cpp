@@ -1,7 +1,7 @@
 #include "dao/acct/sqlWhere.h"
 
 #include <initializer_list>
-#include <utility>
+#include <string>
 
 #include "text/unicodeText.h"
 
@@ -9,15 +9,14 @@ namespace dao {
 namespace {
 
 struct Filter {
-  std::string_view fragment;
+  SqlLiteral<1> fragment;
   std::string value;
 };
 
 }  // namespace
 
-std::string appendSQLWhere(db::BoundValues& values, std::string_view username,
-                           std::string_view domain, std::string_view ssid, std::string_view nasIP,
-                           std::string_view apDomain) {
+void appendSQLWhere(Sql& where, std::string_view username, std::string_view domain, std::string_view ssid,
+                    std::string_view nasIP, std::string_view apDomain) {
   const std::initializer_list<Filter> filters = {
       {" and lower(username) like ? ", text::LowerCase(username)},
       {" and domain = reverseUTF8(?) ", std::string(domain)},
@@ -25,13 +24,9 @@ std::string appendSQLWhere(db::BoundValues& values, std::string_view username,
       {" and nasipaddress like ? ", std::string(nasIP)},
       {" and acctapdomain = reverseUTF8(?) ", std::string(apDomain)},
   };
-  std::string where;
   for (const Filter& filter : filters) {
-    if (filter.value.empty()) continue;
-    where.append(filter.fragment);
-    values.emplace_back(filter.value);
+    if (!filter.value.empty()) where.Add(filter.fragment, filter.value);
   }
-  return where;
 }
 
 }  // namespace dao

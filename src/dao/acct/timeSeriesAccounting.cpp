@@ -51,8 +51,28 @@ RowPoint CountPoint(const std::string& name) {
   };
 }
 
-StartTimeQuery Query(std::string_view aggregates, const AccountingFilter& filter) {
-  return {.aggregates = aggregates, .where = filter.where, .whereValues = filter.values, .inclusiveStop = true};
+// The per-bucket form of a series of sums: one GetAccountingFieldsSum per bucket.
+absl::StatusOr<std::vector<StatisticItemArray>> SumsPerBucket(
+    const AcctDao& dao, const SeriesFilter& filter, const std::vector<domains::Column>& fields, int64_t starttime,
+    int64_t stoptime, int64_t step, std::string_view failure,
+    const std::function<StatisticItemArray(int64_t time, const std::vector<BigInt>& sums)>& point) {
+  return WalkSeries(starttime, stoptime, step, failure, [&](int64_t start, int64_t stop) -> Point {
+    absl::StatusOr<std::vector<BigInt>> sums = dao.GetAccountingFieldsSum(filter.For(start, stop), fields);
+    if (!sums.ok()) return sums.status();
+    return point(start, *sums);
+  });
+}
+
+// The per-bucket form of a series of counts: one GetAccountingListSize per bucket.
+absl::StatusOr<std::vector<StatisticItemArray>> CountsPerBucket(const AcctDao& dao, const SeriesFilter& filter,
+                                                                ListSizeTemplate count, const Sql& field,
+                                                                int64_t starttime, int64_t stoptime, int64_t step,
+                                                                std::string_view failure, const std::string& name) {
+  return WalkSeries(starttime, stoptime, step, failure, [&](int64_t start, int64_t stop) -> Point {
+    absl::StatusOr<int64_t> n = dao.GetAccountingListSize(count, field, filter.For(start, stop));
+    if (!n.ok()) return n.status();
+    return SeriesPoint(start, name, static_cast<double>(*n));
+  });
 }
 
 }  // namespace
@@ -61,21 +81,18 @@ absl::StatusOr<std::vector<StatisticItemArray>> AcctDao::GetSessionTimeStat(
     const std::string& graphName, int64_t starttime, int64_t stoptime, int64_t step,
     const std::string& username, const std::string& domain, const std::string& ssid,
     const std::string& nasIP, const std::vector<std::string>& roleDomains) const {
-  const AccountingFilter filter =
-      accountingSeriesFilter(username, domain, ssid, nasIP, roleDomains, " and acctsessiontime > 0 ");
+  const SeriesFilter filter =
+      accountingSeriesFilter(username, domain, ssid, nasIP, roleDomains, Sql(" and acctsessiontime > 0 "));
+  const std::vector<domains::Column> fields = {"acctsessiontime"};
   constexpr char kFailure[] = "Can't get session time sum";
-  if (perBucketSeries) {
-    return WalkSeries(starttime, stoptime, step, kFailure, [&](int64_t start, int64_t stop) -> Point {
-      absl::StatusOr<std::vector<BigInt>> sums =
-          GetAccountingFieldsSum(filter.where, BucketValues(start, stop, filter.values), {"acctsessiontime"});
-      if (!sums.ok()) return sums.status();
-      return SessionTimePoint(start, graphName, *sums);
-    });
-  }
+  const auto point = [&](int64_t time, const std::vector<BigInt>& sums) {
+    return SessionTimePoint(time, graphName, sums);
+  };
+  if (perBucketSeries) return SumsPerBucket(*this, filter, fields, starttime, stoptime, step, kFailure, point);
   return StartTimeSeries(*DB, WalkBuckets(starttime, stoptime, step),
-                         Query("count(), sum(acctsessiontime)", filter), kFailure,
+                         {.aggregates = CountAndSums(fields), .filter = filter}, kFailure,
                          [&](int64_t time, const Row* row) -> absl::StatusOr<StatisticItemArray> {
-                           return SessionTimePoint(time, graphName, SumsOf(row, 2));
+                           return point(time, SumsOf(row, fields.size() + 1));
                          });
 }
 
@@ -83,21 +100,18 @@ absl::StatusOr<std::vector<StatisticItemArray>> AcctDao::GetTrafficStat(
     const std::string& inName, const std::string& outName, int64_t starttime, int64_t stoptime,
     int64_t step, const std::string& username, const std::string& domain, const std::string& ssid,
     const std::string& nasIP, const std::vector<std::string>& roleDomains, bool dashdoard) const {
-  const AccountingFilter filter = accountingSeriesFilter(username, domain, ssid, nasIP, roleDomains,
-                                                         dashdoard ? " and username != '' " : "");
+  const SeriesFilter filter = accountingSeriesFilter(username, domain, ssid, nasIP, roleDomains,
+                                                     dashdoard ? Sql(" and username != '' ") : Sql());
+  const std::vector<domains::Column> fields = {"acctinputoctets", "acctoutputoctets"};
   constexpr char kFailure[] = "Can't get traffic statistic";
-  if (perBucketSeries) {
-    return WalkSeries(starttime, stoptime, step, kFailure, [&](int64_t start, int64_t stop) -> Point {
-      absl::StatusOr<std::vector<BigInt>> sums = GetAccountingFieldsSum(
-          filter.where, BucketValues(start, stop, filter.values), {"acctinputoctets", "acctoutputoctets"});
-      if (!sums.ok()) return sums.status();
-      return TrafficPoint(start, inName, outName, *sums);
-    });
-  }
+  const auto point = [&](int64_t time, const std::vector<BigInt>& sums) {
+    return TrafficPoint(time, inName, outName, sums);
+  };
+  if (perBucketSeries) return SumsPerBucket(*this, filter, fields, starttime, stoptime, step, kFailure, point);
   return StartTimeSeries(*DB, WalkBuckets(starttime, stoptime, step),
-                         Query("count(), sum(acctinputoctets), sum(acctoutputoctets)", filter), kFailure,
+                         {.aggregates = CountAndSums(fields), .filter = filter}, kFailure,
                          [&](int64_t time, const Row* row) -> absl::StatusOr<StatisticItemArray> {
-                           return TrafficPoint(time, inName, outName, SumsOf(row, 3));
+                           return point(time, SumsOf(row, fields.size() + 1));
                          });
 }
 
@@ -105,25 +119,22 @@ absl::StatusOr<std::vector<StatisticItemArray>> AcctDao::GetUserStat(
     const std::string& graphName, int64_t starttime, int64_t stoptime, int64_t step,
     const std::string& username, const std::string& domain, const std::string& ssid,
     const std::string& nasIP, const std::vector<std::string>& roleDomains) const {
-  const AccountingFilter filter = accountingSeriesFilter(username, domain, ssid, nasIP, roleDomains, "");
+  const SeriesFilter filter = accountingSeriesFilter(username, domain, ssid, nasIP, roleDomains, Sql());
   constexpr char kFailure[] = "Can't get users count";
   if (perBucketSeries) {
-    return WalkSeries(starttime, stoptime, step, kFailure, [&](int64_t start, int64_t stop) -> Point {
-      absl::StatusOr<int64_t> count =
-          GetAccountingListSize(ListSizeTemplate::kCount, "", filter.where, BucketValues(start, stop, filter.values));
-      if (!count.ok()) return count.status();
-      return SeriesPoint(start, graphName, static_cast<double>(*count));
-    });
+    return CountsPerBucket(*this, filter, ListSizeTemplate::kCount, Sql(), starttime, stoptime, step, kFailure,
+                           graphName);
   }
-  return StartTimeSeries(*DB, WalkBuckets(starttime, stoptime, step), Query("count()", filter), kFailure,
-                         CountPoint(graphName));
+  return StartTimeSeries(*DB, WalkBuckets(starttime, stoptime, step),
+                         {.aggregates = ListSizeAggregate(ListSizeTemplate::kCount, Sql()), .filter = filter},
+                         kFailure, CountPoint(graphName));
 }
 
 absl::StatusOr<std::vector<StatisticItemArray>> AcctDao::GetUserPresentStat(
     const std::string& columnName, int64_t starttime, int64_t stoptime, int64_t step,
     const std::string& username, const std::string& domain, const std::string& ssid,
     const std::string& nasIP, const std::vector<std::string>& roleDomains) const {
-  return getPresentStat("lower(username), domain", columnName, starttime, stoptime, step, username, domain,
+  return getPresentStat(Sql("lower(username), domain"), columnName, starttime, stoptime, step, username, domain,
                         ssid, nasIP, roleDomains);
 }
 
@@ -131,27 +142,22 @@ absl::StatusOr<std::vector<StatisticItemArray>> AcctDao::GetClientsPresentStat(
     const std::string& columnName, int64_t starttime, int64_t stoptime, int64_t step,
     const std::string& username, const std::string& domain, const std::string& ssid,
     const std::string& nasIP, const std::vector<std::string>& roleDomains) const {
-  return getPresentStat("callingstationid", columnName, starttime, stoptime, step, username, domain, ssid,
+  return getPresentStat(Sql("callingstationid"), columnName, starttime, stoptime, step, username, domain, ssid,
                         nasIP, roleDomains);
 }
 
 absl::StatusOr<std::vector<StatisticItemArray>> AcctDao::getPresentStat(
-    std::string_view field, const std::string& columnName, int64_t starttime, int64_t stoptime,
+    const Sql& field, const std::string& columnName, int64_t starttime, int64_t stoptime,
     int64_t step, const std::string& username, const std::string& domain, const std::string& ssid,
     const std::string& nasIP, const std::vector<std::string>& roleDomains) const {
-  const AccountingFilter filter = accountingSeriesFilter(username, domain, ssid, nasIP, roleDomains, "");
-  const std::string failure = absl::StrCat("Can't get count of ", std::string(field));
+  const SeriesFilter filter = accountingSeriesFilter(username, domain, ssid, nasIP, roleDomains, Sql());
+  const std::string failure = absl::StrCat("Can't get count of ", field.text());
   if (perBucketSeries) {
-    return WalkSeries(starttime, stoptime, step, failure, [&](int64_t start, int64_t stop) -> Point {
-      absl::StatusOr<int64_t> count = GetAccountingListSize(ListSizeTemplate::kUniq, field, filter.where,
-                                                            BucketValues(start, stop, filter.values));
-      if (!count.ok()) return count.status();
-      return SeriesPoint(start, columnName, static_cast<double>(*count));
-    });
+    return CountsPerBucket(*this, filter, ListSizeTemplate::kUniq, field, starttime, stoptime, step, failure,
+                           columnName);
   }
-  // `field` is one of the two fixed expressions of the entries above.
-  const std::string aggregate = absl::StrCat("uniq(", std::string(field), ")");
-  return StartTimeSeries(*DB, WalkBuckets(starttime, stoptime, step), Query(aggregate, filter), failure,
+  return StartTimeSeries(*DB, WalkBuckets(starttime, stoptime, step),
+                         {.aggregates = ListSizeAggregate(ListSizeTemplate::kUniq, field), .filter = filter}, failure,
                          CountPoint(columnName));
 }
 

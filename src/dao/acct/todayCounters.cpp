@@ -12,16 +12,15 @@ namespace {
 // today() is a Date; compared with a DateTime column on older servers it is taken as a day
 // number, which every stored time exceeds. Converting it to the DateTime of midnight keeps the
 // meaning on every server version.
-constexpr char kSinceMidnight[] = " and acctstarttime >= toDateTime(today())";
+constexpr SqlLiteral<0> kSinceMidnight = " and acctstarttime >= toDateTime(today())";
 
 }  // namespace
 
 absl::StatusOr<BigInt> AcctDao::GetTodayTraffic(const std::string& ssid,
                                                 const std::vector<std::string>& domains) const {
-  AccountingFilter filter = putAccountingFilterWithDomains(ssid, domains, false);
-  filter.where += kSinceMidnight;
-  absl::StatusOr<std::vector<BigInt>> sums =
-      GetAccountingFieldsSum(filter.where, filter.values, {"acctoutputoctets", "acctinputoctets"});
+  Sql filter = putAccountingFilterWithDomains(ssid, domains, false);
+  filter.Add(kSinceMidnight);
+  absl::StatusOr<std::vector<BigInt>> sums = GetAccountingFieldsSum(filter, {"acctoutputoctets", "acctinputoctets"});
   if (!sums.ok()) {
     logging::Error("Can't get today traffic", {{"error", sums.status()}});
     return sums.status();
@@ -31,12 +30,12 @@ absl::StatusOr<BigInt> AcctDao::GetTodayTraffic(const std::string& ssid,
 
 absl::StatusOr<BigInt> AcctDao::GetAccountingEntriesDistinctUsernameCount(
     const std::string& ssid, const std::vector<std::string>& domains) const {
-  AccountingFilter filter = putAccountingFilterWithDomains(ssid, domains, false);
-  std::string sql = absl::StrCat("select uniq(lower(username)) from radacct ", filter.where, kSinceMidnight);
-  logging::Debug(sql);
+  Sql query("select uniq(lower(username)) from radacct ");
+  query.Append(putAccountingFilterWithDomains(ssid, domains, false)).Add(kSinceMidnight);
+  logging::Debug(query.text());
   if (!ssid.empty()) logging::Debug(absl::StrCat("ssid = ", ssid));
 
-  absl::StatusOr<std::optional<db::clickhouse::Row>> row = DB->QueryRow(sql, filter.values);
+  absl::StatusOr<std::optional<db::clickhouse::Row>> row = DB->QueryRow(query.text(), query.values());
   if (!row.ok()) {
     logging::Error("Can't get distinct username count from CH", {{"error", row.status()}});
     return row.status();
@@ -50,10 +49,9 @@ absl::StatusOr<BigInt> AcctDao::GetAccountingEntriesDistinctUsernameCount(
 }
 
 absl::StatusOr<std::vector<BigInt>> AcctDao::GetGuestStatistics(const std::string& ssid) const {
-  AccountingFilter filter = putAccountingFilterWithDomains(ssid, {}, true);
-  filter.where += kSinceMidnight;
-  absl::StatusOr<std::vector<BigInt>> sums =
-      GetAccountingFieldsSum(filter.where, filter.values, {"acctinputoctets", "acctoutputoctets"});
+  Sql filter = putAccountingFilterWithDomains(ssid, {}, true);
+  filter.Add(kSinceMidnight);
+  absl::StatusOr<std::vector<BigInt>> sums = GetAccountingFieldsSum(filter, {"acctinputoctets", "acctoutputoctets"});
   if (!sums.ok()) {
     logging::Error("Can't get guest statistics", {{"error", sums.status()}});
     return sums.status();

@@ -15,7 +15,7 @@
 namespace dao {
 namespace {
 
-constexpr char kRegistrationTemplate[] =
+constexpr SqlLiteral<0> kRegistrationTemplate =
     "SELECT username, userdomain, create_date FROM radstat WHERE (username, userdomain) IN (";
 
 constexpr char kColumnsQuery[] =
@@ -63,10 +63,10 @@ absl::Status addRegistration(const db::mysql::Row& row, const UserTable& users, 
 }
 
 // Rows are taken in as they are read, so a lookup never holds its result as rows.
-absl::Status runLookup(db::mysql::Pool& mysql, const RegistrationQuery& q, const UserTable& users, KeyForm form,
+absl::Status runLookup(db::mysql::Pool& mysql, const Sql& q, const UserTable& users, KeyForm form,
                        FoundRegistrations& out) {
-  logging::Debug(q.sql);
-  return mysql.QueryEach(q.sql, q.values,
+  logging::Debug(q.text());
+  return mysql.QueryEach(q.text(), q.values(),
                          [&](db::mysql::Row&& row) { return addRegistration(row, users, form, out); });
 }
 
@@ -107,18 +107,18 @@ std::vector<std::span<const uint32_t>> registrationChunks(std::span<const uint32
   return chunks;
 }
 
-RegistrationQuery registrationQuery(const UserTable& table, std::span<const uint32_t> users) {
-  RegistrationQuery q;
-  q.sql.reserve(sizeof(kRegistrationTemplate) + 7 * users.size());
-  q.sql = kRegistrationTemplate;
-  q.values.reserve(2 * users.size());
+Sql registrationQuery(const UserTable& table, std::span<const uint32_t> users) {
+  Sql q(kRegistrationTemplate);
+  q.Reserve(7 * users.size() + 1, 2 * users.size());
   for (size_t i = 0; i < users.size(); ++i) {
-    q.sql += i == 0 ? "(?, ?)" : ",(?, ?)";
     const KeyView user = table[users[i]];
-    q.values.emplace_back(std::string(user.U));
-    q.values.emplace_back(std::string(user.D));
+    if (i == 0) {
+      q.Add("(?, ?)", std::string(user.U), std::string(user.D));
+    } else {
+      q.Add(",(?, ?)", std::string(user.U), std::string(user.D));
+    }
   }
-  q.sql += ")";
+  q.Add(")");
   return q;
 }
 
@@ -153,8 +153,8 @@ bool joinCarries(KeyView user, const RegistrationColumns& columns) {
   return fits(user.U, columns.username) && fits(user.D, columns.userdomain);
 }
 
-RegistrationQuery registrationJoin(const UserTable& table, std::span<const uint32_t> users,
-                                   const RegistrationColumns& columns, size_t& next) {
+Sql registrationJoin(const UserTable& table, std::span<const uint32_t> users, const RegistrationColumns& columns,
+                     size_t& next) {
   std::string json = "[";
   for (; next < users.size() && (json.size() == 1 || json.size() < kRegistrationJoinBytes); ++next) {
     if (json.size() > 1) json += ',';
@@ -169,14 +169,16 @@ RegistrationQuery registrationJoin(const UserTable& table, std::span<const uint3
   // json_table's columns carry radstat's collations, so `=` compares exactly as the columns do
   // with a bound text; the straight join reads the list once and finds each user through the
   // index, however many rows the server guesses the list has.
-  RegistrationQuery q;
-  q.sql = absl::StrCat(
-      "SELECT r.username, r.userdomain, r.create_date FROM json_table(?, '$[*]' columns (u varchar(",
-      columns.username.characters, ") character set utf8mb4 collate ", columns.username.collation,
-      " path '$[0]', d varchar(", columns.userdomain.characters, ") character set utf8mb4 collate ",
-      columns.userdomain.collation,
-      " path '$[1]')) AS k STRAIGHT_JOIN radstat AS r ON r.username = k.u AND r.userdomain = k.d");
-  q.values.emplace_back(std::move(json));
+  // A collation that is not a plain name gives an empty statement, which the server refuses;
+  // readRegistrationColumns never hands one over.
+  Sql q = Sql::Of("SELECT r.username, r.userdomain, r.create_date FROM json_table(?, '$[*]' columns (u varchar(",
+                  std::move(json));
+  q.AddNumber(columns.username.characters).Add(") character set utf8mb4 collate ");
+  if (!q.AddCheckedName(columns.username.collation)) return Sql();
+  q.Add(" path '$[0]', d varchar(").AddNumber(columns.userdomain.characters);
+  q.Add(") character set utf8mb4 collate ");
+  if (!q.AddCheckedName(columns.userdomain.collation)) return Sql();
+  q.Add(" path '$[1]')) AS k STRAIGHT_JOIN radstat AS r ON r.username = k.u AND r.userdomain = k.d");
   return q;
 }
 

@@ -20,7 +20,7 @@
 #include "absl/status/statusor.h"
 #include "dao/mixed/userKey.h"
 #include "dao/mixed/userTable.h"
-#include "db/common/boundValue.h"
+#include "dao/utils/sql.h"
 
 namespace db::mysql {
 class Pool;
@@ -54,12 +54,6 @@ class Registrations {
   std::vector<std::optional<int64_t>> earliest_;
 };
 
-// One registration query: its text and the values of its placeholders.
-struct RegistrationQuery {
-  std::string sql;
-  db::BoundValues values;
-};
-
 // How the registrations of a call are looked up.
 enum class RegistrationForm {
   kJoin,    // json_table joined with radstat; needs json_table (MariaDB 10.6, MySQL 8.0)
@@ -72,7 +66,7 @@ std::vector<std::span<const uint32_t>> registrationChunks(std::span<const uint32
 
 // The IN-list query that looks up one chunk of the users of `table`: values user 1, domain 1,
 // user 2, ... Pure.
-RegistrationQuery registrationQuery(const UserTable& table, std::span<const uint32_t> users);
+Sql registrationQuery(const UserTable& table, std::span<const uint32_t> users);
 
 // What the join must know of one of radstat's user columns to compare as the column does.
 struct RegistrationColumn {
@@ -94,9 +88,10 @@ bool joinCarries(KeyView user, const RegistrationColumns& columns);
 
 // The join statement for the users of `table` listed in `users` from `next` on, as many as fit
 // into kRegistrationJoinBytes of JSON (at least one); `next` moves past them. One value: the
-// JSON array of [user, domain] pairs. Every user must be one joinCarries accepts. Pure.
-RegistrationQuery registrationJoin(const UserTable& table, std::span<const uint32_t> users,
-                                   const RegistrationColumns& columns, size_t& next);
+// JSON array of [user, domain] pairs. Every user must be one joinCarries accepts, and `columns`
+// as readRegistrationColumns gives them (plain collation names). Pure.
+Sql registrationJoin(const UserTable& table, std::span<const uint32_t> users, const RegistrationColumns& columns,
+                     size_t& next);
 
 // Looks up every user of `users`, keying the radstat rows in `form` (the form the users were
 // keyed in). The statements run side by side, at most `parallelism` at once (1: one after

@@ -66,19 +66,20 @@ absl::Status readEntry(const db::clickhouse::Row& row, UserReturnColumns columns
 
 }  // namespace
 
-SessionFilter sessionFilter(const std::string& apDomain, const std::string& nasIP, models::SsidType ssidtype) {
-  SessionFilter filter;
-  filter.where = absl::StrCat(" acctstarttime between ? and ? ", " and ", getSsidTypeFilter(ssidtype, false));
+SeriesFilter sessionSeriesFilter(const std::string& apDomain, const std::string& nasIP, models::SsidType ssidtype) {
+  SeriesFilter filter{.range = " where acctstarttime between ? and ? ", .inclusiveStop = true, .conditions = {}};
+  filter.conditions.Add(" and ").Append(getSsidTypeFilter(ssidtype, false));
   if (!apDomain.empty()) {
-    domains::Clause clause = domains::GetNestedDomainClause(apDomain, "acctapdomain");
-    absl::StrAppend(&filter.where, " and ", clause.text);
-    for (std::string& v : clause.values) filter.tail.emplace_back(std::move(v));
+    filter.conditions.Add(" and ").Append(domains::NestedDomainCondition(apDomain, "acctapdomain"));
   }
-  if (!nasIP.empty()) {
-    absl::StrAppend(&filter.where, " and nasipaddress like ?");
-    filter.tail.emplace_back(nasIP);
-  }
+  if (!nasIP.empty()) filter.conditions.Add(" and nasipaddress like ?", nasIP);
   return filter;
+}
+
+SessionFilter sessionFilter(const std::string& apDomain, const std::string& nasIP, models::SsidType ssidtype) {
+  const SeriesFilter series = sessionSeriesFilter(apDomain, nasIP, ssidtype);
+  return SessionFilter{absl::StrCat(" acctstarttime between ? and ? ", series.conditions.text()),
+                       series.conditions.values()};
 }
 
 db::BoundValues sessionValues(int64_t from, int64_t to, const SessionFilter& filter) {

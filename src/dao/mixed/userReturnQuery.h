@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "absl/status/statusor.h"
+#include "dao/acct/seriesConditions.h"
 #include "dao/mixed/userKey.h"
 #include "dao/mixed/userReturnRows.h"
 #include "db/common/boundValue.h"
@@ -75,6 +76,8 @@ struct SessionFilter {
   db::BoundValues tail;  // the values after the two window bounds
 };
 SessionFilter sessionFilter(const std::string& apDomain, const std::string& nasIP, models::SsidType ssidtype);
+// The same sessions for the one statement of a series (" where acctstarttime between ? and ? ").
+SeriesFilter sessionSeriesFilter(const std::string& apDomain, const std::string& nasIP, models::SsidType ssidtype);
 
 // The values of a query over the window [from, to] (seconds, inclusive).
 db::BoundValues sessionValues(int64_t from, int64_t to, const SessionFilter& filter);

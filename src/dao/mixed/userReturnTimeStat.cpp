@@ -98,20 +98,16 @@ absl::StatusOr<std::vector<StatisticItemArray>> MixedDao::GetTotalUserReturnTime
   read.groups.assign(buckets.size(), 0);
   if (!layout.bounds.empty()) {
     // The per-user template grouped by bucket as well.
-    const std::string aggregates =
-        absl::StrCat("lower(username), domain, uniq(lower(username), domain, round(toUInt64(acctstarttime)/",
-                     returnPeriodS, "))");
-    const std::string where = absl::StrCat(" where", filter.where);
-    const SqlPiece statement = StartTimeStatement(
-        layout, StartTimeQuery{.aggregates = aggregates,
-                               .where = where,
-                               .whereValues = filter.tail,
-                               .inclusiveStop = true,
-                               .groupBy = "lower(username), domain"});
-    logging::Debug(statement.text);
+    Sql aggregates("lower(username), domain, uniq(lower(username), domain, round(toUInt64(acctstarttime)/");
+    aggregates.AddNumber(returnPeriodS).Add("))");
+    const Sql statement = StartTimeStatement(layout.bounds, layout.lowest, layout.highest,
+                                             StartTimeQuery{.aggregates = aggregates,
+                                                            .filter = sessionSeriesFilter(apDomain, "", ssidtype),
+                                                            .groupBy = Sql("lower(username), domain")});
+    logging::Debug(statement.text());
     // A user appears in many buckets: the text columns keep each name once.
     absl::StatusOr<size_t> rows = ChDB->QueryBlocks(
-        statement.text, statement.values,
+        statement.text(), statement.values(),
         [&](const std::shared_ptr<const db::clickhouse::Block>& block) {
           for (size_t i = 0; i < block->rows; ++i) {
             if (absl::Status s = readBucketRow(db::clickhouse::Row(block, i), layout, read); !s.ok()) return s;

@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "absl/strings/str_cat.h"
-#include "absl/strings/str_format.h"
 #include "absl/strings/str_join.h"
 #include "dao/stat/ssidTypeFilter.h"
 #include "dao/utils/localTime.h"
@@ -22,28 +21,19 @@ std::string JsonTexts(const std::vector<std::string>& texts) {
 
 }  // namespace
 
-RadstatFilter radstatWhereTail(models::SsidType ssidtype, bool update, std::string_view apDomain,
-                               std::string_view nasIP) {
-  RadstatFilter filter{absl::StrCat(" and ", getSsidTypeFilter(ssidtype, !update)), {}};
-  if (!apDomain.empty()) {
-    domains::Clause clause = domains::GetNestedDomainClause(apDomain, "apdomain");
-    absl::StrAppend(&filter.text, " and ", clause.text);
-    filter.values = std::move(clause.values);
-  }
-  if (!nasIP.empty()) {
-    filter.text += " and nasipaddress like ? ";
-    filter.values.emplace_back(nasIP);
-  }
+Sql radstatWhereTail(models::SsidType ssidtype, bool update, std::string_view apDomain, std::string_view nasIP) {
+  Sql filter(" and ");
+  filter.Append(getSsidTypeFilter(ssidtype, !update));
+  if (!apDomain.empty()) filter.Add(" and ").Append(domains::NestedDomainCondition(apDomain, "apdomain"));
+  if (!nasIP.empty()) filter.Add(" and nasipaddress like ? ", std::string(nasIP));
   return filter;
 }
 
-db::BoundValues radstatTimeValues(int64_t from, int64_t to, const std::vector<std::string>& filterValues) {
-  db::BoundValues values = {LocalDateTimeText(from), LocalDateTimeText(to)};
-  values.insert(values.end(), filterValues.begin(), filterValues.end());
-  return values;
+Sql radstatTimes(SqlLiteral<2> text, int64_t from, int64_t to) {
+  return Sql::Of(text, LocalDateTimeText(from), LocalDateTimeText(to));
 }
 
-const char* radstatGroupColumnName(RadstatGroupColumn column) {
+domains::Column RadstatGroupColumnOf(RadstatGroupColumn column) {
   switch (column) {
     case RadstatGroupColumn::kDevType: return "dev_type";
     case RadstatGroupColumn::kDevOs: return "dev_os";
@@ -52,28 +42,24 @@ const char* radstatGroupColumnName(RadstatGroupColumn column) {
     case RadstatGroupColumn::kPortalLang: return "portal_lang";
     case RadstatGroupColumn::kAuthType: return "auth_type";
   }
-  // Only a value outside the enumerators gets here: NULL groups every row into one item that
-  // the breakdown skips, so such a value yields the total alone.
   return "NULL";
 }
 
-std::string registeredUsersCountQuery(bool update, const std::string& tail) {
-  return absl::StrCat(update ? "select count(*) from radstat where user_update_date>=? and user_update_date<? "
-                             : "select count(*) from radstat where create_date>=? and create_date<? ",
-                      tail);
+Sql registeredUsersCountQuery(bool update, int64_t from, int64_t to, const Sql& tail) {
+  Sql sql = update ? radstatTimes("select count(*) from radstat where user_update_date>=? and user_update_date<? ",
+                                  from, to)
+                   : radstatTimes("select count(*) from radstat where create_date>=? and create_date<? ", from, to);
+  return sql.Append(tail);
 }
 
-std::string authTypeCountQuery(bool update, const std::string& tail) {
-  if (update) {
-    return absl::StrFormat(
-        "select count(*), auth_type from radstat where auth_type IS NOT NULL and user_update_date >= ? and  "
-        "user_update_date < ? %s group by auth_type",
-        tail);
-  }
-  return absl::StrFormat(
-      "select count(*), auth_type from radstat where auth_type IS NOT NULL and create_date >= ? and "
-      "create_date < ? %s group by auth_type",
-      tail);
+Sql authTypeCountQuery(bool update, int64_t from, int64_t to, const Sql& tail) {
+  Sql sql = update ? radstatTimes("select count(*), auth_type from radstat where auth_type IS NOT NULL and "
+                                  "user_update_date >= ? and  user_update_date < ? ",
+                                  from, to)
+                   : radstatTimes("select count(*), auth_type from radstat where auth_type IS NOT NULL and "
+                                  "create_date >= ? and create_date < ? ",
+                                  from, to);
+  return sql.Append(tail).Add(" group by auth_type");
 }
 
 RadstatBucketList radstatBucketList(const std::vector<Bucket>& buckets) {
@@ -104,8 +90,7 @@ int64_t wallClockSeconds(const std::string& text) {
   return days * 86400 + h * 3600 + mi * 60 + s;
 }
 
-RadstatStatement radstatSeriesStatement(bool update, bool byAuthType, const RadstatFilter& tail,
-                                        const RadstatBucketList& list) {
+Sql radstatSeriesStatement(bool update, bool byAuthType, const Sql& tail, const RadstatBucketList& list) {
   std::vector<int64_t> walls;
   for (const std::string& t : list.texts) walls.push_back(wallClockSeconds(t));
   // The rows to read: from the earliest start to the latest stop of the buckets that hold any.
@@ -117,7 +102,7 @@ RadstatStatement radstatSeriesStatement(bool update, bool byAuthType, const Rads
     if (!any || walls[j + 1] > walls[highest]) highest = j + 1;
     any = true;
   }
-  if (!any) return {};
+  if (!any) return Sql();
 
   const IndexGuess guess = FitIndexGuess(walls);
   // The guess is computed by the server from its own seconds of a date-time: the distance from
@@ -127,64 +112,61 @@ RadstatStatement radstatSeriesStatement(bool update, bool byAuthType, const Rads
   std::vector<std::string> offsets;
   for (int64_t d = -guess.drift; d <= guess.drift; ++d) offsets.push_back(absl::StrCat(d));
 
-  const char* column = update ? "user_update_date" : "create_date";
-  RadstatStatement statement;
-  statement.sql = absl::StrCat(
-      "select b.k, count(*)", byAuthType ? ", auth_type" : "",
-      " from radstat straight_join json_table(?, '$[*]' columns (d int path '$')) as o"
-      " straight_join (select k, s, lead(s) over (order by k) as e from json_table(?, '$[*]' columns (k for"
-      " ordinality, s varchar(19) path '$')) as t) as b"
-      " on b.k = greatest(least(((to_seconds(", column, ") - to_seconds(?) + ?) div ?) + 1, ?), 1) + o.d and ",
-      column, " >= b.s and ", column, " < b.e where ", byAuthType ? "auth_type IS NOT NULL and " : "", column,
-      " >= ? and ", column, " < ? ", tail.text, " group by b.k", byAuthType ? ", auth_type" : "");
-  statement.values = {absl::StrCat("[", absl::StrJoin(offsets, ","), "]"),
-                      JsonTexts(list.texts),
-                      list.texts[reference],
-                      walls[reference] - guess.origin,
-                      guess.width,
-                      guess.last,
-                      list.texts[lowest],
-                      list.texts[highest]};
-  statement.values.insert(statement.values.end(), tail.values.begin(), tail.values.end());
+  const domains::Column column = update ? domains::Column("user_update_date") : domains::Column("create_date");
+  Sql statement("select b.k, count(*)");
+  if (byAuthType) statement.Add(", auth_type");
+  statement.Add(" from radstat straight_join json_table(?, '$[*]' columns (d int path '$')) as o",
+                absl::StrCat("[", absl::StrJoin(offsets, ","), "]"));
+  statement.Add(" straight_join (select k, s, lead(s) over (order by k) as e from json_table(?, '$[*]' columns (k for"
+                " ordinality, s varchar(19) path '$')) as t) as b",
+                JsonTexts(list.texts));
+  statement.Add(" on b.k = greatest(least(((to_seconds(").AddName(column);
+  statement.Add(") - to_seconds(?) + ?) div ?) + 1, ?), 1) + o.d and ", list.texts[reference],
+                walls[reference] - guess.origin, guess.width, guess.last);
+  statement.AddName(column).Add(" >= b.s and ").AddName(column).Add(" < b.e where ");
+  if (byAuthType) statement.Add("auth_type IS NOT NULL and ");
+  statement.AddName(column).Add(" >= ? and ", list.texts[lowest]).AddName(column).Add(" < ? ", list.texts[highest]);
+  statement.Append(tail).Add(" group by b.k");
+  if (byAuthType) statement.Add(", auth_type");
   return statement;
 }
 
-std::string radstatRangeWhere(bool update, const std::string& tail) {
-  return absl::StrCat(update ? "user_update_date between ? and ?" : "create_date between ? and ?", tail);
+Sql radstatRangeWhere(bool update, int64_t from, int64_t to, const Sql& tail) {
+  Sql sql = update ? radstatTimes("user_update_date between ? and ?", from, to)
+                   : radstatTimes("create_date between ? and ?", from, to);
+  return sql.Append(tail);
 }
 
-std::string averageQuery(RadstatAverage by, bool update, const std::string& where) {
+Sql averageQuery(RadstatAverage by, bool update, const Sql& where) {
   if (by == RadstatAverage::kDayOfWeek) {
     if (update) {
-      return absl::StrFormat(
+      return Sql::Fill(
           "select DAYOFWEEK(a.day), AVG(a.updated) FROM (select DATE(user_update_date) as day, count(*) as "
           "updated from radstat where %s group by day) as a group by DAYOFWEEK(a.day)",
           where);
     }
-    return absl::StrFormat(
+    return Sql::Fill(
         "select DAYOFWEEK(a.day), AVG(a.created) FROM (select DATE(create_date) as day, count(*) as created "
         "from radstat where %s group by day) as a group by DAYOFWEEK(a.day)",
         where);
   }
   if (update) {
-    return absl::StrFormat(
-        "select HOUR(a.hour), AVG(a.updated) FROM (select DATE_FORMAT(user_update_date, '%%Y-%%m-%%d %%H') as "
+    return Sql::Fill(
+        "select HOUR(a.hour), AVG(a.updated) FROM (select DATE_FORMAT(user_update_date, '%Y-%m-%d %H') as "
         "hour, count(*) as updated from radstat where %s group by hour) as a group by HOUR(a.hour)",
         where);
   }
-  return absl::StrFormat(
-      "select HOUR(a.hour), AVG(a.created) FROM (select DATE_FORMAT(create_date, '%%Y-%%m-%%d %%H') as hour, "
+  return Sql::Fill(
+      "select HOUR(a.hour), AVG(a.created) FROM (select DATE_FORMAT(create_date, '%Y-%m-%d %H') as hour, "
       "count(*) as created from radstat where %s group by hour) as a group by HOUR(a.hour)",
       where);
 }
 
-std::string groupByQuery(RadstatGroupColumn column, const std::string& where) {
-  const char* name = radstatGroupColumnName(column);
-  return absl::StrFormat("select concat(%s), count(*) from radstat where %s group by %s", name, where, name);
+Sql groupByQuery(RadstatGroupColumn column, const Sql& where) {
+  const Sql name = Sql::Name(RadstatGroupColumnOf(column));
+  return Sql::Fill("select concat(%s), count(*) from radstat where %s group by %s", name, where, name);
 }
 
-std::string totalQuery(const std::string& where) {
-  return absl::StrFormat("select count(*) from radstat where %s", where);
-}
+Sql totalQuery(const Sql& where) { return Sql::Fill("select count(*) from radstat where %s", where); }
 
 }  // namespace dao

@@ -10,16 +10,11 @@
 
 #include "dao/stat/StatDao.h"
 #include "dao/utils/interval.h"
-#include "db/common/boundValue.h"
+#include "dao/utils/sql.h"
+#include "domains/column.h"
 #include "models/ssidType.h"
 
 namespace dao {
-
-// A condition text with the values of its "?" placeholders, in placeholder order.
-struct RadstatFilter {
-  std::string text;
-  std::vector<std::string> values;
-};
 
 // The filter that follows the time condition of every radstat query:
 //   " and " SSID-type condition
@@ -27,22 +22,23 @@ struct RadstatFilter {
 //   " and nasipaddress like ? "                   when `nasIP` is not empty (a LIKE pattern)
 // Created hotspot users (`update` false) are only those of category hotspot, bras or pms;
 // updates are counted whatever the category.
-RadstatFilter radstatWhereTail(models::SsidType ssidtype, bool update, std::string_view apDomain,
+Sql radstatWhereTail(models::SsidType ssidtype, bool update, std::string_view apDomain,
                                std::string_view nasIP);
 
-// The values of a query whose condition begins with two times: `from` and `to` as local
-// date-time texts, then `filterValues`.
-db::BoundValues radstatTimeValues(int64_t from, int64_t to, const std::vector<std::string>& filterValues);
+// `text`, whose two placeholders take two times, with `from` and `to` bound as local date-time
+// texts.
+Sql radstatTimes(SqlLiteral<2> text, int64_t from, int64_t to);
 
-// The column name of `column`.
-const char* radstatGroupColumnName(RadstatGroupColumn column);
+// The column of `column`; "NULL" for a value outside the enumerators, which groups every row
+// into one item that the breakdown skips, so such a value yields the total alone.
+domains::Column RadstatGroupColumnOf(RadstatGroupColumn column);
 
-// Series over a bucket [?, ?), followed by `tail`:
+// Series over a bucket [from, to), followed by `tail`:
 //   "select count(*) from radstat where create_date>=? and create_date<? " + tail
-std::string registeredUsersCountQuery(bool update, const std::string& tail);
+Sql registeredUsersCountQuery(bool update, int64_t from, int64_t to, const Sql& tail);
 //   "select count(*), auth_type from radstat where auth_type IS NOT NULL and create_date >= ?
 //    and create_date < ? " + tail + " group by auth_type"
-std::string authTypeCountQuery(bool update, const std::string& tail);
+Sql authTypeCountQuery(bool update, int64_t from, int64_t to, const Sql& tail);
 
 // ---- The series in one statement.
 //
@@ -66,29 +62,23 @@ RadstatBucketList radstatBucketList(const std::vector<Bucket>& buckets);
 // differs by a constant); "0000-00-00 00:00:00" sorts before every other text.
 int64_t wallClockSeconds(const std::string& text);
 
-// A statement with its values; empty `sql` when no bucket can hold a row.
-struct RadstatStatement {
-  std::string sql;
-  db::BoundValues values;
-};
-// One row per range of the list that holds rows: its number (1-based, texts[k - 1] to
+// The statement; empty when no bucket can hold a row. One row per range of the list that holds rows: its number (1-based, texts[k - 1] to
 // texts[k]) and the count, or with `byAuthType` one row per range and non-NULL auth_type: number,
 // count, auth_type. `tail` follows the time condition as in the per-bucket queries.
-RadstatStatement radstatSeriesStatement(bool update, bool byAuthType, const RadstatFilter& tail,
-                                        const RadstatBucketList& list);
+Sql radstatSeriesStatement(bool update, bool byAuthType, const Sql& tail, const RadstatBucketList& list);
 
-// The WHERE text of the diagrams, a range [?, ?] with both ends included:
+// The WHERE text of the diagrams, a range [from, to] with both ends included:
 //   "create_date between ? and ?" + tail
-std::string radstatRangeWhere(bool update, const std::string& tail);
+Sql radstatRangeWhere(bool update, int64_t from, int64_t to, const Sql& tail);
 
 enum class RadstatAverage { kDayOfWeek, kHourOfDay };
 // Per weekday (DAYOFWEEK, 1 Sunday) or hour of day: the mean of the per-day (per-hour) counts
 // of the rows matching `where`, over the days (hours) that have rows.
-std::string averageQuery(RadstatAverage by, bool update, const std::string& where);
+Sql averageQuery(RadstatAverage by, bool update, const Sql& where);
 
 // "select concat(<column>), count(*) from radstat where <where> group by <column>"
-std::string groupByQuery(RadstatGroupColumn column, const std::string& where);
+Sql groupByQuery(RadstatGroupColumn column, const Sql& where);
 // "select count(*) from radstat where <where>"
-std::string totalQuery(const std::string& where);
+Sql totalQuery(const Sql& where);
 
 }  // namespace dao

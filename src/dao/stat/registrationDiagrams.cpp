@@ -19,15 +19,9 @@ namespace dao {
 namespace {
 
 // A diagram query's WHERE text and values: the inclusive range, then the shared filter.
-struct RangeQuery {
-  std::string where;
-  db::BoundValues values;
-};
-
-RangeQuery MakeRangeQuery(int64_t starttime, int64_t endtime, const std::string& apDomain,
-                          const std::string& nasIP, models::SsidType ssidtype, bool update) {
-  const RadstatFilter tail = radstatWhereTail(ssidtype, update, apDomain, nasIP);
-  return {radstatRangeWhere(update, tail.text), radstatTimeValues(starttime, endtime, tail.values)};
+Sql MakeRangeQuery(int64_t starttime, int64_t endtime, const std::string& apDomain, const std::string& nasIP,
+                   models::SsidType ssidtype, bool update) {
+  return radstatRangeWhere(update, starttime, endtime, radstatWhereTail(ssidtype, update, apDomain, nasIP));
 }
 
 // Two debug records, the SQL text and then its values, issued in the name of the operation
@@ -47,10 +41,9 @@ absl::StatusOr<std::vector<ItemGraphSingle>> Averages(db::mysql::Pool& pool, Rad
                                                       int64_t endtime, const std::string& apDomain,
                                                       const std::string& nasIP, models::SsidType ssidtype,
                                                       bool update, const std::source_location& caller) {
-  const RangeQuery query = MakeRangeQuery(starttime, endtime, apDomain, nasIP, ssidtype, update);
-  const std::string sql = averageQuery(by, update, query.where);
-  LogQuery(sql, query.values, caller);
-  absl::StatusOr<std::vector<db::mysql::Row>> rows = pool.Query(sql, query.values);
+  const Sql sql = averageQuery(by, update, MakeRangeQuery(starttime, endtime, apDomain, nasIP, ssidtype, update));
+  LogQuery(sql.text(), sql.values(), caller);
+  absl::StatusOr<std::vector<db::mysql::Row>> rows = pool.Query(sql.text(), sql.values());
   if (!rows.ok()) return rows.status();
   std::vector<ItemGraphSingle> items;
   for (const db::mysql::Row& row : *rows) {
@@ -89,15 +82,15 @@ absl::StatusOr<RadstatUsersTotal> StatDao::GetRadstatUsersGroupBy(int64_t startt
                                                                   const std::string& nasIP,
                                                                   RadstatGroupColumn groupBy,
                                                                   models::SsidType ssidtype, bool update) const {
-  const RangeQuery query = MakeRangeQuery(starttime, endtime, apDomain, nasIP, ssidtype, update);
+  const Sql query = MakeRangeQuery(starttime, endtime, apDomain, nasIP, ssidtype, update);
   // The breakdown and the total need nothing of each other: side by side.
   RadstatUsersTotal result;
   bool totalRow = false;
   absl::Status ran = db::RunSideBySide(
       {[&]() -> absl::Status {
-         const std::string breakdownSql = groupByQuery(groupBy, query.where);
-         LogQuery(breakdownSql, query.values, std::source_location::current());
-         absl::StatusOr<std::vector<db::mysql::Row>> rows = DB->Query(breakdownSql, query.values);
+         const Sql breakdownSql = groupByQuery(groupBy, query);
+         LogQuery(breakdownSql.text(), breakdownSql.values(), std::source_location::current());
+         absl::StatusOr<std::vector<db::mysql::Row>> rows = DB->Query(breakdownSql.text(), breakdownSql.values());
          if (!rows.ok()) return rows.status();
          for (const db::mysql::Row& row : *rows) {
            absl::StatusOr<std::optional<std::string>> name = row.Text(0);
@@ -112,9 +105,9 @@ absl::StatusOr<RadstatUsersTotal> StatDao::GetRadstatUsersGroupBy(int64_t startt
          return absl::OkStatus();
        },
        [&]() -> absl::Status {
-         const std::string totalSql = totalQuery(query.where);
-         LogQuery(totalSql, query.values, std::source_location::current());
-         absl::StatusOr<std::optional<db::mysql::Row>> total = DB->QueryRow(totalSql, query.values);
+         const Sql totalSql = totalQuery(query);
+         LogQuery(totalSql.text(), totalSql.values(), std::source_location::current());
+         absl::StatusOr<std::optional<db::mysql::Row>> total = DB->QueryRow(totalSql.text(), totalSql.values());
          if (!total.ok()) return total.status();
          if (!total->has_value()) {
            logging::Debug("No rows in result set");

@@ -123,15 +123,15 @@ absl::StatusOr<std::vector<StatisticItemArray>> CollectSeries(const std::vector<
 template <class Entry, class Add, class Items>
 absl::StatusOr<std::vector<StatisticItemArray>> OneStatementSeries(db::mysql::Pool& pool, int64_t starttime,
                                                                    int64_t stoptime, int64_t step, bool update,
-                                                                   bool byAuthType, const RadstatFilter& tail,
+                                                                   bool byAuthType, const Sql& tail,
                                                                    const Entry& first, const Add& add,
                                                                    const Items& itemsOf) {
   const std::vector<Bucket> buckets = WalkBuckets(starttime, stoptime, step);
   const RadstatBucketList list = radstatBucketList(buckets);
-  const RadstatStatement statement = radstatSeriesStatement(update, byAuthType, tail, list);
-  if (statement.sql.empty()) return CollectSeries(buckets, list, {}, first, add, itemsOf);
-  logging::Debug(statement.sql);
-  absl::StatusOr<std::vector<db::mysql::Row>> rows = pool.Query(statement.sql, statement.values);
+  const Sql statement = radstatSeriesStatement(update, byAuthType, tail, list);
+  if (statement.empty()) return CollectSeries(buckets, list, {}, first, add, itemsOf);
+  logging::Debug(statement.text());
+  absl::StatusOr<std::vector<db::mysql::Row>> rows = pool.Query(statement.text(), statement.values());
   if (!rows.ok()) return rows.status();
   return CollectSeries(buckets, list, *rows, first, add, itemsOf);
 }
@@ -143,7 +143,7 @@ bool StatDao::OneStatement() const { return !perBucketSeries && DB->SupportsJson
 absl::StatusOr<std::vector<StatisticItemArray>> StatDao::GetTotalRadstatUsersTimeStat(
     int64_t starttime, int64_t stoptime, int64_t step, const std::string& apDomain, const std::string& nasIP,
     models::SsidType ssidtype, bool update) const {
-  const RadstatFilter tail = radstatWhereTail(ssidtype, update, apDomain, nasIP);
+  const Sql tail = radstatWhereTail(ssidtype, update, apDomain, nasIP);
   if (OneStatement()) {
     return OneStatementSeries(
         *DB, starttime, stoptime, step, update, false, tail, 0.0,
@@ -155,10 +155,10 @@ absl::StatusOr<std::vector<StatisticItemArray>> StatDao::GetTotalRadstatUsersTim
         },
         [](double count) { return std::vector<ItemGraphSingle>{Item("", count)}; });
   }
-  const std::string sql = registeredUsersCountQuery(update, tail.text);
-  logging::Debug(sql);
+  logging::Debug(registeredUsersCountQuery(update, starttime, stoptime, tail).text());
   return WalkPerBucket(starttime, stoptime, step, [&](int64_t start, int64_t stop) -> absl::StatusOr<BucketItems> {
-    absl::StatusOr<std::optional<db::mysql::Row>> row = DB->QueryRow(sql, radstatTimeValues(start, stop, tail.values));
+    const Sql sql = registeredUsersCountQuery(update, start, stop, tail);
+    absl::StatusOr<std::optional<db::mysql::Row>> row = DB->QueryRow(sql.text(), sql.values());
     if (!row.ok()) return row.status();
     if (!row->has_value()) return BucketItems();
     absl::StatusOr<double> count = (*row)->Double(0);
@@ -170,17 +170,17 @@ absl::StatusOr<std::vector<StatisticItemArray>> StatDao::GetTotalRadstatUsersTim
 absl::StatusOr<std::vector<StatisticItemArray>> StatDao::GetTotalAuthTypeTimeStat(
     int64_t starttime, int64_t stoptime, int64_t step, const std::string& apDomain, models::SsidType ssidtype,
     bool update) const {
-  const RadstatFilter tail = radstatWhereTail(ssidtype, update, apDomain, "");
+  const Sql tail = radstatWhereTail(ssidtype, update, apDomain, "");
   if (OneStatement()) {
     return OneStatementSeries(
         *DB, starttime, stoptime, step, update, true, tail, NoAuthTypes(),
         [](AuthTypeCounts& counts, const db::mysql::Row& row) { return AddAuthType(counts, row, 1); },
         AuthTypeItemList);
   }
-  const std::string sql = authTypeCountQuery(update, tail.text);
-  logging::Debug(sql);
+  logging::Debug(authTypeCountQuery(update, starttime, stoptime, tail).text());
   return WalkPerBucket(starttime, stoptime, step, [&](int64_t start, int64_t stop) -> absl::StatusOr<BucketItems> {
-    absl::StatusOr<std::vector<db::mysql::Row>> rows = DB->Query(sql, radstatTimeValues(start, stop, tail.values));
+    const Sql sql = authTypeCountQuery(update, start, stop, tail);
+    absl::StatusOr<std::vector<db::mysql::Row>> rows = DB->Query(sql.text(), sql.values());
     if (!rows.ok()) return rows.status();
     return AuthTypeItems(*rows);
   });

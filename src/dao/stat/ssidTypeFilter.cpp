@@ -2,19 +2,19 @@
 
 namespace dao {
 
-std::string getSsidTypeFilter(models::SsidType ssidType, bool radstatNoVoucher) {
+Sql getSsidTypeFilter(models::SsidType ssidType, bool radstatNoVoucher) {
   switch (ssidType) {
     case models::kEnterprise:
-      return "ssidtype=1";
+      return Sql("ssidtype=1");
     case models::kEquipment:
-      return "ssidtype=2";
+      return Sql("ssidtype=2");
     default:
       break;
   }
   if (radstatNoVoucher) {
-    return "ssidtype=0 and (category='hotspot' or category='bras' or category='pms')";
+    return Sql("ssidtype=0 and (category='hotspot' or category='bras' or category='pms')");
   }
-  return "ssidtype=0";
+  return Sql("ssidtype=0");
 }
 
 }  // namespace dao

@@ -1,8 +1,7 @@
 // The SQL condition on the ssidtype column for one SSID category. Pure; safe from any thread.
 #pragma once
 
-#include <string>
-
+#include "dao/utils/sql.h"
 #include "models/ssidType.h"
 
 namespace dao {
@@ -12,6 +11,6 @@ namespace dao {
 // hotspot, bras or pms, which is how radstat tells created hotspot users from voucher ones; the
 // flag means nothing for the other categories. No leading or trailing blank and no leading
 // "and": callers join it with " and " themselves. The text holds no placeholder.
-std::string getSsidTypeFilter(models::SsidType ssidType, bool radstatNoVoucher);
+Sql getSsidTypeFilter(models::SsidType ssidType, bool radstatNoVoucher);
 
 }  // namespace dao

@@ -450,9 +450,9 @@ TEST_F(MixedDaoTest, JoinAndInListFindTheSameRowsUnderEveryCollation) {
   std::vector<uint32_t> users;
   for (const std::string& u : asked) users.push_back(table.Number({u, "elpmaxe.a"}));
 
-  auto found = [this](const dao::RegistrationQuery& q) {
+  auto found = [this](const dao::Sql& q) {
     std::set<std::string> names;
-    auto rows = my_->pool()->Query(q.sql, q.values);
+    auto rows = my_->pool()->Query(q.text(), q.values());
     EXPECT_TRUE(rows.ok()) << rows.status();
     if (!rows.ok()) return names;
     for (const db::mysql::Row& row : *rows) names.insert(row.Text(0)->value_or("NULL"));

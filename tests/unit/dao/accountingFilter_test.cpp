@@ -35,36 +35,38 @@ TEST(AccountingFilter, DomainsSsidAndGuest) {
       {"it's", {"o'hara.x"}, false, "", {"x.arah'o", "x.arah'o.%", "it's"}},
   };
   for (const Case& c : cases) {
-    AccountingFilter f = putAccountingFilterWithDomains(c.ssid, c.domains, c.guest);
-    EXPECT_EQ(Texts(f.values), c.values) << c.ssid;
+    const Sql filter = putAccountingFilterWithDomains(c.ssid, c.domains, c.guest);
+    const std::string& where = filter.text();
+    EXPECT_EQ(Texts(filter.values()), c.values) << c.ssid;
     if (!c.where.empty()) {
-      EXPECT_EQ(f.where, c.where) << c.ssid;
+      EXPECT_EQ(where, c.where) << c.ssid;
     }
     // Every value has its placeholder, and the request text never reaches the SQL.
-    EXPECT_EQ(static_cast<size_t>(std::count(f.where.begin(), f.where.end(), '?')), c.values.size()) << f.where;
+    EXPECT_EQ(static_cast<size_t>(std::count(where.begin(), where.end(), '?')), c.values.size()) << where;
     for (const std::string& domain : c.domains) {
       if (!domain.empty()) {
-        EXPECT_EQ(f.where.find(domain), std::string::npos) << f.where;
+        EXPECT_EQ(where.find(domain), std::string::npos) << where;
       }
     }
     if (!c.ssid.empty()) {
-      EXPECT_EQ(f.where.find(c.ssid), std::string::npos) << f.where;
+      EXPECT_EQ(where.find(c.ssid), std::string::npos) << where;
     }
-    EXPECT_EQ(f.where.rfind(" where ", 0), 0u) << f.where;
-    EXPECT_NE(f.where.find(c.guest ? "username = ''" : "username != ''"), std::string::npos) << f.where;
+    EXPECT_EQ(where.rfind(" where ", 0), 0u) << where;
+    EXPECT_NE(where.find(c.guest ? "username = ''" : "username != ''"), std::string::npos) << where;
   }
 
 }
 
 TEST(AccountingFilter, DomainClauseComesFirst) {
-  AccountingFilter f = putAccountingFilterWithDomains("S", {"a.b"}, false);
-  size_t domain = f.where.find("domain = ?");
-  size_t ssid = f.where.find("acctssid = ?");
-  size_t user = f.where.find("username != ''");
+  const Sql filter = putAccountingFilterWithDomains("S", {"a.b"}, false);
+  const std::string& where = filter.text();
+  size_t domain = where.find("domain = ?");
+  size_t ssid = where.find("acctssid = ?");
+  size_t user = where.find("username != ''");
   ASSERT_NE(domain, std::string::npos);
   EXPECT_LT(domain, ssid);
   EXPECT_LT(ssid, user);
-  EXPECT_NE(f.where.find(" and acctssid = ? and username != ''"), std::string::npos) << f.where;
+  EXPECT_NE(where.find(" and acctssid = ? and username != ''"), std::string::npos) << where;
 }
 
 TEST(BoundValueRendering, TextsAndNumbers) {

@@ -12,7 +12,7 @@ namespace {
 size_t Placeholders(const std::string& sql) { return static_cast<size_t>(std::count(sql.begin(), sql.end(), '?')); }
 
 // Every value has its placeholder: the client refuses a query whose counts differ.
-void ExpectBalanced(const Query& q) { EXPECT_EQ(Placeholders(q.sql), q.values.size()) << q.sql; }
+void ExpectBalanced(const Sql& q) { EXPECT_EQ(Placeholders(q.text()), q.values().size()) << q.text(); }
 
 TEST(DashboardConditions, PeriodAndTailShareTheirFilters) {
   struct Case {
@@ -48,32 +48,33 @@ TEST(DashboardConditions, PeriodAndTailShareTheirFilters) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.apDomain) + " / " + c.nasIP);
     const Filter filter{100, 200, c.apDomain, c.nasIP, c.ssidtype};
-    Query period = PeriodCondition(filter);
-    EXPECT_EQ(period.sql, " acctstarttime between ? and ? " + c.filters);
-    EXPECT_EQ(period.values, c.values);
+    Sql period = PeriodCondition(filter);
+    EXPECT_EQ(period.text(), " acctstarttime between ? and ? " + c.filters);
+    EXPECT_EQ(period.values(), c.values);
     ExpectBalanced(period);
     // The tail binds the period to its template's own two placeholders.
-    Query tail = TailCondition(filter);
-    EXPECT_EQ(tail.sql, c.filters);
-    EXPECT_EQ(tail.values, c.values);
+    EXPECT_EQ(TailCondition(filter).text(), c.filters);
+    Sql tail = AppendTail("? ?", filter);
+    EXPECT_EQ(tail.text(), "? ?" + c.filters);
+    EXPECT_EQ(tail.values(), c.values);
   }
 }
 
 TEST(DashboardConditions, TemplatesTakeTheColumnThenTheCondition) {
   const Filter filter{100, 200, "hall.hotel.net", "10.%", models::kHotspot};
-  const std::string condition = PeriodCondition(filter).sql;
+  const std::string condition = PeriodCondition(filter).text();
 
-  Query one = FillTemplate("select x from (select y from radacct where %s group by day) a", PeriodCondition(filter));
-  EXPECT_EQ(one.sql, "select x from (select y from radacct where " + condition + " group by day) a");
-  EXPECT_EQ(one.values, PeriodCondition(filter).values);
+  Sql one = FillTemplate("select x from (select y from radacct where %s group by day) a", PeriodCondition(filter));
+  EXPECT_EQ(one.text(), "select x from (select y from radacct where " + condition + " group by day) a");
+  EXPECT_EQ(one.values(), PeriodCondition(filter).values());
 
-  Query two = FillTemplate("select avg(%s) from radacct where %s ", "acctsessiontime", PeriodCondition(filter));
-  EXPECT_EQ(two.sql, "select avg(acctsessiontime) from radacct where " + condition + " ");
-  EXPECT_EQ(two.values, PeriodCondition(filter).values);
+  Sql two = FillTemplate("select avg(%s) from radacct where %s ", "acctsessiontime", PeriodCondition(filter));
+  EXPECT_EQ(two.text(), "select avg(acctsessiontime) from radacct where " + condition + " ");
+  EXPECT_EQ(two.values(), PeriodCondition(filter).values());
 
-  Query tail = AppendTail("select uniq(callingstationid) from radacct where acctstarttime>=? and acctstarttime<? ",
-                          TailCondition(filter));
-  EXPECT_EQ(tail.sql,
+  Sql tail = AppendTail("select uniq(callingstationid) from radacct where acctstarttime>=? and acctstarttime<? ",
+                        filter);
+  EXPECT_EQ(tail.text(),
             "select uniq(callingstationid) from radacct where acctstarttime>=? and acctstarttime<?  and ssidtype=0 "
             "and  (acctapdomain = ?)  and nasipaddress like ? ");
   ExpectBalanced(tail);
@@ -81,11 +82,11 @@ TEST(DashboardConditions, TemplatesTakeTheColumnThenTheCondition) {
 
 TEST(DashboardConditions, ReturnPeriodIsTheFirstBoundValueAndNasIsIgnored) {
   for (int64_t period : {int64_t{86400}, int64_t{0}, int64_t{-5}, INT64_MIN}) {
-    Query q = MaybeReturnQuery({100, 200, ".hotel.net", "10.%", models::kEnterprise}, period);
-    EXPECT_EQ(q.sql,
+    Sql q = MaybeReturnQuery({100, 200, ".hotel.net", "10.%", models::kEnterprise}, period);
+    EXPECT_EQ(q.text(),
               "select uniq(lower(username), domain, toString(round(toUInt64(acctstarttime)/?))) from radacct where "
               " acctstarttime between ? and ?  and ssidtype=1 and  (acctapdomain = ? or acctapdomain like ?)  ");
-    EXPECT_EQ(q.values, (db::BoundValues{period, int64_t{100}, int64_t{200}, "ten.letoh", "ten.letoh.%"}));
+    EXPECT_EQ(q.values(), (db::BoundValues{period, int64_t{100}, int64_t{200}, "ten.letoh", "ten.letoh.%"}));
   }
 }
 

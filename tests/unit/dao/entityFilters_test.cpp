@@ -5,18 +5,19 @@
 #include <variant>
 #include <vector>
 
+#include "dao/acct/AcctDao.h"
 #include "gtest/gtest.h"
 
 namespace dao {
 namespace {
 
-std::vector<std::string> Rendered(const AccountingFilter& f) { return RenderBoundValues(f.values); }
+std::vector<std::string> Rendered(const Sql& f) { return RenderBoundValues(f.values()); }
 
 // Every value has its placeholder, and none of the request's text is SQL text.
-void ExpectOnlyBound(const AccountingFilter& f, const std::string& requestText) {
-  EXPECT_EQ(static_cast<size_t>(std::count(f.where.begin(), f.where.end(), '?')), f.values.size()) << f.where;
+void ExpectOnlyBound(const Sql& f, const std::string& requestText) {
+  EXPECT_EQ(static_cast<size_t>(std::count(f.text().begin(), f.text().end(), '?')), f.values().size()) << f.text();
   if (requestText.size() > 1) {
-    EXPECT_EQ(f.where.find(requestText), std::string::npos) << f.where;
+    EXPECT_EQ(f.text().find(requestText), std::string::npos) << f.text();
   }
 }
 
@@ -42,9 +43,9 @@ TEST(EntityFilters, SsidGroupDomainForms) {
       {"o'hara.b", {"o'hara.b"}},
   };
   for (const Case& c : cases) {
-    AccountingFilter f = ssidGroupFilter(c.domain, 0, 0);
+    const Sql f = ssidGroupFilter(c.domain, 0, 0);
     EXPECT_EQ(Rendered(f), c.values) << c.domain;
-    EXPECT_EQ(f.where.rfind(" where ", 0), 0u) << f.where;
+    EXPECT_EQ(f.text().rfind(" where ", 0), 0u) << f.text();
     ExpectOnlyBound(f, c.domain);
   }
   EXPECT_EQ(Rendered(ssidGroupFilter(".", 10, 20)), (std::vector<std::string>{"10", "20"}));
@@ -69,18 +70,127 @@ TEST(EntityFilters, AccountCountAndListDifferOnWildcards) {
       {"", "\\?.a.b", {"\\?.a.b"}, {"_.a.b"}},
   };
   for (const Case& c : cases) {
-    AccountingFilter count = buildAccountingListWhereCause(c.username, c.domain, 0, 0);
-    AccountingFilter list = accountingListFilter(c.username, c.domain, 0, 0);
+    const Sql count = buildAccountingListWhereCause(c.username, c.domain, 0, 0);
+    const Sql list = accountingListFilter(c.username, c.domain, 0, 0);
     EXPECT_EQ(Rendered(count), c.count) << c.username << " / " << c.domain;
     EXPECT_EQ(Rendered(list), c.list) << c.username << " / " << c.domain;
     ExpectOnlyBound(count, c.domain);
     ExpectOnlyBound(list, c.domain);
-    EXPECT_EQ(count.where.empty(), c.count.empty());
+    EXPECT_EQ(count.text().empty(), c.count.empty());
   }
-  AccountingFilter timed = accountingListFilter("u", "", 10, 20);
+  const Sql timed = accountingListFilter("u", "", 10, 20);
   EXPECT_EQ(Rendered(timed), (std::vector<std::string>{"u", "10", "20"}));
-  EXPECT_EQ(timed.where.rfind(" where ", 0), 0u);
-  EXPECT_EQ(buildAccountingListWhereCause("", "", 0, 20).where.rfind(" where ", 0), 0u);
+  EXPECT_EQ(timed.text().rfind(" where ", 0), 0u);
+  EXPECT_EQ(buildAccountingListWhereCause("", "", 0, 20).text().rfind(" where ", 0), 0u);
+}
+
+// The exact texts and typed values the three filters send; "s" text, "I" Int64, "u" UInt32.
+std::string Typed(const db::BoundValues& values) {
+  std::vector<std::string> out = RenderBoundValues(values);
+  for (size_t i = 0; i < values.size(); ++i) out[i] = std::string(1, "sIu"[values[i].index()]) + out[i];
+  std::string joined;
+  for (size_t i = 0; i < out.size(); ++i) joined += (i == 0 ? "" : "|") + out[i];
+  return joined;
+}
+
+TEST(EntityFilters, ExactTextsAndValues) {
+  struct Sent {
+    std::string where, values;
+  };
+  struct Case {
+    std::string username, domain;
+    int64_t starttime, stoptime;
+    Sent ssidGroup, count, list;
+  };
+  const Case cases[] = {
+      {"", "", 0, 0,
+       {R"sql( where domain like reverseUTF8(?) )sql", "s"},
+       {R"sql()sql", ""},
+       {R"sql()sql", ""}},
+      {"", ".", 10, 20,
+       {R"sql( where (1)  and  (acctstarttime >= ? )  and  (acctstarttime < ? ) )sql", "I10|I20"},
+       {R"sql( where  (acctstarttime >= ? )  and  (acctstarttime < ? ) )sql", "I10|I20"},
+       {R"sql( where  (acctstarttime >= ? )  and  (acctstarttime < ? ) )sql", "I10|I20"}},
+      {"", " .a.b ", 10, 0,
+       {R"sql( where (domain = reverseUTF8(?) or domain like reverseUTF8(?))  and  (acctstarttime >= ? ) )sql", "sa.b|s%.a.b|I10"},
+       {R"sql( where  (domain = reverseUTF8(?))  and  (acctstarttime >= ? ) )sql", "s .a.b |I10"},
+       {R"sql( where  (domain like reverseUTF8(?))  and  (acctstarttime >= ? ) )sql", "s .a.b |I10"}},
+      {"", ".a.%", 0, 20,
+       {R"sql( where domain like reverseUTF8(?)  and  (acctstarttime < ? ) )sql", "s.a.%|I20"},
+       {R"sql( where  ( domain = ? or domain like ? )  and  (acctstarttime < ? ) )sql", "s%.a|s%.a.%|I20"},
+       {R"sql( where  (domain like reverseUTF8(?))  and  (acctstarttime < ? ) )sql", "s.a.%|I20"}},
+      {"", "o'hara\\?.b", 0, 0,
+       {R"sql( where domain like reverseUTF8(?) )sql", "so'hara_.b"},
+       {R"sql( where  (domain = reverseUTF8(?)) )sql", "so'hara\\?.b"},
+       {R"sql( where  (domain like reverseUTF8(?)) )sql", "so'hara_.b"}},
+      {"Al\\?ce", "", 0, 0,
+       {R"sql( where domain like reverseUTF8(?) )sql", "s"},
+       {R"sql( where (lower(username) like ?) )sql", "sal\\?ce"},
+       {R"sql( where (lower(username) like ? ) )sql", "sal_ce"}},
+      {"", ".b", 5, 6,
+       {R"sql( where (1)  and  (acctstarttime >= ? )  and  (acctstarttime < ? ) )sql", "I5|I6"},
+       {R"sql( where  (acctstarttime >= ? )  and  (acctstarttime < ? ) )sql", "I5|I6"},
+       {R"sql( where  (acctstarttime >= ? )  and  (acctstarttime < ? ) )sql", "I5|I6"}},
+      {"U%", ".a.b", 10, 20,
+       {R"sql( where (domain = reverseUTF8(?) or domain like reverseUTF8(?))  and  (acctstarttime >= ? )  and  (acctstarttime < ? ) )sql", "sa.b|s%.a.b|I10|I20"},
+       {R"sql( where (lower(username) like ?)  and  ( domain = ? or domain like ? )  and  (acctstarttime >= ? )  and  (acctstarttime < ? ) )sql", "su%|sb.a|sb.a.%|I10|I20"},
+       {R"sql( where (lower(username) like ? )  and  ( domain = reverseUTF8(?) or domain like reverseUTF8(?) )  and  (acctstarttime >= ? )  and  (acctstarttime < ? ) )sql", "su%|sa.b|s%.a.b|I10|I20"}},
+      {"", "a.b", 0, 0,
+       {R"sql( where domain like reverseUTF8(?) )sql", "sa.b"},
+       {R"sql( where  (domain = reverseUTF8(?)) )sql", "sa.b"},
+       {R"sql( where  (domain like reverseUTF8(?)) )sql", "sa.b"}},
+      {"", "\\?.a.b", 1, 0,
+       {R"sql( where domain like reverseUTF8(?)  and  (acctstarttime >= ? ) )sql", "s_.a.b|I1"},
+       {R"sql( where  (domain = reverseUTF8(?))  and  (acctstarttime >= ? ) )sql", "s\\?.a.b|I1"},
+       {R"sql( where  (domain like reverseUTF8(?))  and  (acctstarttime >= ? ) )sql", "s_.a.b|I1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.username + " / " + c.domain);
+    const Sql group = ssidGroupFilter(c.domain, c.starttime, c.stoptime);
+    EXPECT_EQ(group.text(), c.ssidGroup.where);
+    EXPECT_EQ(Typed(group.values()), c.ssidGroup.values);
+    const Sql count = buildAccountingListWhereCause(c.username, c.domain, c.starttime, c.stoptime);
+    EXPECT_EQ(count.text(), c.count.where);
+    EXPECT_EQ(Typed(count.values()), c.count.values);
+    const Sql list = accountingListFilter(c.username, c.domain, c.starttime, c.stoptime);
+    EXPECT_EQ(list.text(), c.list.where);
+    EXPECT_EQ(Typed(list.values()), c.list.values);
+  }
+}
+
+TEST(EntityFilters, AccountTopUsersAndSessionsExactTexts) {
+  struct Case {
+    Sql filter;
+    std::string where, values;
+  };
+  const Case cases[] = {
+      {singleAccountFilter("ИВАН", "a.b", 0, 0),
+       R"sql( where (lower(username) = ?) and (domain = reverseUTF8(?)) )sql", "sиван|sa.b"},
+      {singleAccountFilter("u", "", 10, 20),
+       R"sql( where (lower(username) = ?) and (domain = reverseUTF8(?))  and ( acctstarttime >= ? )  and ( acctstarttime < ? ) )sql", "su|s|I10|I20"},
+      {topUsersFilter("", 0, 0, 0),
+       R"sql((1) and username !='' and ssidtype=0)sql", ""},
+      {topUsersFilter(".a.b", 10, 20, 1),
+       R"sql( (domain = ? or domain like ?)  and  (acctstarttime >= ? )  and  (acctstoptime < ? )  and username !='' and ssidtype=1)sql", "sb.a|sb.a.%|I10|I20"},
+      {topUsersFilter("a.b", 0, 20, 2),
+       R"sql( (domain = ?)  and  (acctstoptime < ? )  and username !='' and ssidtype=2)sql", "sb.a|I20"},
+      {sessionsFilter("", "", "", 10, 20, 0),
+       R"sql( acctstarttime between ? and ?  and ssidtype = ? )sql", "I10|I20|I0"},
+      {sessionsFilter("ИВАН", "aa:bb", ".a.b", 10, 20, 2),
+       R"sql( acctstarttime between ? and ?  and ssidtype = ?  and  (acctapdomain = ? or acctapdomain like ?)  and lower(username) = ?  and callingstationid = ? )sql", "I10|I20|I2|sb.a|sb.a.%|sиван|saa:bb"},
+      {ssidTypeStatisticQuery("", 10, 20),
+       R"sql(SELECT ssidtype, uniq(callingstationid), uniq(lower(username)), SUM(acctinputoctets), SUM(acctoutputoctets) FROM radacct WHERE  acctstarttime between ? and ?  GROUP BY ssidtype)sql", "I10|I20"},
+      {ssidTypeStatisticQuery(".a.b", 10, 20),
+       R"sql(SELECT ssidtype, uniq(callingstationid), uniq(lower(username)), SUM(acctinputoctets), SUM(acctoutputoctets) FROM radacct WHERE  acctstarttime between ? and ?  and  (acctapdomain = ? or acctapdomain like ?)  GROUP BY ssidtype)sql", "I10|I20|sb.a|sb.a.%"},
+      {ssidTypeStatisticQuery("a.b", 10, 20),
+       R"sql(SELECT ssidtype, uniq(callingstationid), uniq(lower(username)), SUM(acctinputoctets), SUM(acctoutputoctets) FROM radacct WHERE  acctstarttime between ? and ?  and  (acctapdomain = ?)  GROUP BY ssidtype)sql", "I10|I20|sb.a"},
+      {ssidTypeStatisticQuery(".root", 10, 20),
+       R"sql(SELECT ssidtype, uniq(callingstationid), uniq(lower(username)), SUM(acctinputoctets), SUM(acctoutputoctets) FROM radacct WHERE  acctstarttime between ? and ?  and (1) GROUP BY ssidtype)sql", "I10|I20"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.filter.text(), c.where);
+    EXPECT_EQ(Typed(c.filter.values()), c.values) << c.where;
+  }
 }
 
 }  // namespace

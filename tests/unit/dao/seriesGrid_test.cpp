@@ -115,27 +115,27 @@ TEST(PointsNotAfter, RegularGridsSendNoPoints) {
   std::vector<int64_t> points = {995};
   for (int64_t i = 1; i <= 100000; ++i) points.push_back(1000 + i * 60);  // a cut first bucket
   points.back() -= 7;                                                     // and a cut last one
-  const SqlPiece piece = PointsNotAfter("x", "p", points, false);
+  const NamedExpression piece = PointsNotAfter(Sql("x"), "p", points, false);
   EXPECT_TRUE(piece.with.empty());
-  EXPECT_EQ(piece.text, "greatest(least(intDiv(x - ?, ?) + 1, ?), 1)");
-  EXPECT_EQ(piece.values, (db::BoundValues{int64_t{1000}, int64_t{60}, int64_t{100000}}));
+  EXPECT_EQ(piece.expression.text(), "greatest(least(intDiv(x - ?, ?) + 1, ?), 1)");
+  EXPECT_EQ(piece.expression.values(), (db::BoundValues{int64_t{1000}, int64_t{60}, int64_t{100000}}));
 }
 
 TEST(PointsNotAfter, OtherGridsSendPaddedPointsOnce) {
   const std::vector<int64_t> points = {0, 100, 250, 300, 460, 500, 700};
-  const SqlPiece piece = PointsNotAfter("x", "p", points, true);
+  const NamedExpression piece = PointsNotAfter(Sql("x"), "p", points, true);
   const IndexGuess guess = FitIndexGuess(points);
   ASSERT_GT(guess.drift, 0);
-  EXPECT_EQ(piece.with, "(select arrayCumSum(CAST(splitByChar(',', ?) AS Array(Int64)))) AS p_points");
-  ASSERT_EQ(piece.withValues.size(), 1u);
+  EXPECT_EQ(piece.with.text(), "(select arrayCumSum(CAST(splitByChar(',', ?) AS Array(Int64)))) AS p_points");
+  ASSERT_EQ(piece.with.values().size(), 1u);
   // drift - 1 points below the first, drift at the last: every comparison stays in the array.
   std::vector<int64_t> padded(guess.drift - 1, -1);
   padded.insert(padded.end(), points.begin(), points.end());
   padded.insert(padded.end(), guess.drift, 700);
-  EXPECT_EQ(Decode(std::get<std::string>(piece.withValues[0])), padded);
-  EXPECT_EQ(piece.text.rfind("multiIf(x < ?, 0, x >= ?, ?, ((greatest(", 0), 0u) << piece.text;
+  EXPECT_EQ(Decode(std::get<std::string>(piece.with.values()[0])), padded);
+  EXPECT_EQ(piece.expression.text().rfind("multiIf(x < ?, 0, x >= ?, ?, ((greatest(", 0), 0u) << piece.expression.text();
   // The three bounds of the multiIf, the guess, then one offset per comparison.
-  EXPECT_EQ(piece.values.size(), 6u + 2 * guess.drift);
+  EXPECT_EQ(piece.expression.values().size(), 6u + 2 * guess.drift);
 }
 
 TEST(RadstatBucketList, TextsOfTheBoundsWithStretchesBetweenBuckets) {

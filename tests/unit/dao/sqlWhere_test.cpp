@@ -33,17 +33,19 @@ TEST(AppendSQLWhere, Table) {
        " and domain = reverseUTF8(?)  and acctapdomain = reverseUTF8(?) ", {"d.e", "a.b"}},
   };
   for (const Case& c : cases) {
-    BoundValues values;
-    EXPECT_EQ(appendSQLWhere(values, c.username, c.domain, c.ssid, c.nasIP, c.apDomain), c.want)
+    Sql where;
+    appendSQLWhere(where, c.username, c.domain, c.ssid, c.nasIP, c.apDomain);
+    EXPECT_EQ(where.text(), c.want)
         << c.username << "|" << c.domain << "|" << c.ssid << "|" << c.nasIP << "|" << c.apDomain;
-    EXPECT_EQ(values, c.values) << c.want;
+    EXPECT_EQ(where.values(), c.values) << c.want;
   }
 }
 
 TEST(AppendSQLWhere, AppendsAfterTheCallersValues) {
-  BoundValues values{int64_t{100}, uint32_t{7}};
-  EXPECT_EQ(appendSQLWhere(values, "", "", "net", "", ""), " and acctssid = ? ");
-  EXPECT_EQ(values, (BoundValues{int64_t{100}, uint32_t{7}, std::string("net")}));
+  Sql where = Sql::Of("? ?", int64_t{100}, uint32_t{7});
+  appendSQLWhere(where, "", "", "net", "", "");
+  EXPECT_EQ(where.text(), "? ?" " and acctssid = ? ");
+  EXPECT_EQ(where.values(), (BoundValues{int64_t{100}, uint32_t{7}, std::string("net")}));
 }
 
 }  // namespace

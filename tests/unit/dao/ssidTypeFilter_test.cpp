@@ -29,7 +29,7 @@ TEST(GetSsidTypeFilter, Table) {
       {3, false, hotspot},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(getSsidTypeFilter(c.type, c.noVoucher), c.want) << c.type << " " << c.noVoucher;
+    EXPECT_EQ(getSsidTypeFilter(c.type, c.noVoucher).text(), c.want) << c.type << " " << c.noVoucher;
   }
 }
 

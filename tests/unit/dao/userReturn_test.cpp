@@ -95,11 +95,11 @@ Numbered numbered(const std::vector<Key>& keys) {
 TEST(RegistrationQuery, OnePairPerUserWithBothValuesInOrder) {
   const std::vector<Key> keys = {{"u1", "d1"}, {"it's", "d|2"}, {"u3", ""}};
   const Numbered users = numbered(keys);
-  RegistrationQuery q = registrationQuery(users.table, users.numbers);
-  EXPECT_EQ(q.sql,
+  Sql q = registrationQuery(users.table, users.numbers);
+  EXPECT_EQ(q.text(),
             "SELECT username, userdomain, create_date FROM radstat WHERE (username, userdomain) IN "
             "((?, ?),(?, ?),(?, ?))");
-  EXPECT_EQ(q.values, (BoundValues{"u1", "d1", "it's", "d|2", "u3", ""}));
+  EXPECT_EQ(q.values(), (BoundValues{"u1", "d1", "it's", "d|2", "u3", ""}));
 }
 
 TEST(RegistrationChunks, ChunksOfAtMost1000UsersInOrder) {
@@ -144,23 +144,23 @@ TEST(RegistrationJoin, OneJsonValueWithTheColumnsCollationsCutByItsSize) {
   const std::vector<Key> quoted = {{"a\"b", "d|1"}, {"", "x\\y"}};
   size_t next = 0;
   const Numbered quotedUsers = numbered(quoted);
-  const RegistrationQuery q = registrationJoin(quotedUsers.table, quotedUsers.numbers, columns, next);
+  const Sql q = registrationJoin(quotedUsers.table, quotedUsers.numbers, columns, next);
   EXPECT_EQ(next, 2u);
-  EXPECT_EQ(q.sql,
+  EXPECT_EQ(q.text(),
             "SELECT r.username, r.userdomain, r.create_date FROM json_table(?, '$[*]' columns (u varchar(255) "
             "character set utf8mb4 collate utf8mb4_general_ci path '$[0]', d varchar(64) character set utf8mb4 "
             "collate utf8mb4_bin path '$[1]')) AS k STRAIGHT_JOIN radstat AS r ON r.username = k.u AND "
             "r.userdomain = k.d");
-  EXPECT_EQ(q.values, (BoundValues{R"([["a\"b","d|1"],["","x\\y"]])"}));
+  EXPECT_EQ(q.values(), (BoundValues{R"([["a\"b","d|1"],["","x\\y"]])"}));
 
   // Many users: statements of about kRegistrationJoinBytes, every user in exactly one, in order.
   const Numbered all = numbered(users(150000));
   std::vector<size_t> ends;
   for (next = 0; next < all.numbers.size();) {
     const size_t before = next;
-    const RegistrationQuery part = registrationJoin(all.table, all.numbers, columns, next);
+    const Sql part = registrationJoin(all.table, all.numbers, columns, next);
     ASSERT_GT(next, before);
-    const std::string& json = std::get<std::string>(part.values.at(0));
+    const std::string& json = std::get<std::string>(part.values().at(0));
     EXPECT_LT(json.size(), kRegistrationJoinBytes + 100);
     EXPECT_TRUE(absl::StartsWith(json, absl::StrCat("[[\"u", before, "\","))) << json.substr(0, 20);
     ends.push_back(next);
