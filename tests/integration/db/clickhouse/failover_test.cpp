@@ -8,7 +8,7 @@
 #include <optional>
 #include <thread>
 
-#include "integration/clickhouse/chTest.h"
+#include "integration/db/clickhouse/chTest.h"
 #include "support/capturingSink.h"
 #include "support/tcpRelay.h"
 

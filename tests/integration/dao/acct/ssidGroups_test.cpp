@@ -2,7 +2,7 @@
 // the summary last, the total of groups.
 #include <algorithm>
 
-#include "entities/entityDb.h"
+#include "integration/dao/acct/entityDb.h"
 
 namespace entities {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "db/common/callScope.h"
-#include "entities/entityDb.h"
+#include "integration/dao/acct/entityDb.h"
 #include "logging/logging.h"
 #include "server/zarvelService.h"
 #include "support/capturingSink.h"

@@ -1,5 +1,5 @@
 // Top active users: named accounts of a domain and an SSID type, ranked by one of six keys.
-#include "entities/entityDb.h"
+#include "integration/dao/acct/entityDb.h"
 
 namespace entities {
 namespace {

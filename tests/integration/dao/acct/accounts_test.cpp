@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "dao/utils/orderCause.h"
-#include "entities/entityDb.h"
+#include "integration/dao/acct/entityDb.h"
 
 namespace entities {
 namespace {

@@ -11,7 +11,7 @@
 #include <sstream>
 #include <thread>
 
-#include "integration/clickhouse/chTest.h"
+#include "integration/db/clickhouse/chTest.h"
 
 namespace db::clickhouse {
 namespace {

@@ -1,7 +1,7 @@
 // Usage of an access-point domain split by SSID type.
 #include <algorithm>
 
-#include "entities/entityDb.h"
+#include "integration/dao/acct/entityDb.h"
 
 namespace entities {
 namespace {

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "clickhouse/chTest.h"
+#include "integration/db/clickhouse/chTest.h"
 #include "db/common/callScope.h"
 #include "db/common/queryObserver.h"
 #include "gtest/gtest.h"
-#include "mysql/mysqlTest.h"
+#include "integration/db/mysql/mysqlTest.h"
 
 namespace db {
 namespace {

@@ -1,5 +1,5 @@
 // The access-point domain tree: one figure set per node, in the request's shape.
-#include "entities/entityDb.h"
+#include "integration/dao/acct/entityDb.h"
 
 namespace entities {
 namespace {

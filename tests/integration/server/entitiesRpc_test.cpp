@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "entities/entityDb.h"
+#include "integration/dao/acct/entityDb.h"
 #include "fixtures/support/statisticsDaemon.h"
 #include "grpcpp/grpcpp.h"
 #include "server/bigInteger.h"

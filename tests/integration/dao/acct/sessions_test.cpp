@@ -1,5 +1,5 @@
 // User sessions: raw accounting rows of a window, filtered, ordered by start and paged.
-#include "entities/entityDb.h"
+#include "integration/dao/acct/entityDb.h"
 
 namespace entities {
 namespace {

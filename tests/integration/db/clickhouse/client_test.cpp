@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "db/clickhouse/serverError.h"
-#include "integration/clickhouse/chTest.h"
+#include "integration/db/clickhouse/chTest.h"
 #include "support/tcpRelay.h"
 
 namespace db::clickhouse {
