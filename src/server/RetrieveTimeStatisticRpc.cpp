@@ -28,13 +28,12 @@ using series::Shaped;
 
 constexpr TimeStatisticRow kRows[] = {
     {F::SESSTIME_RADIUS_STAT, Shaped{&sesTimeStat}},
-    {F::TRAFFIC_RADIUS_STAT, Shaped{[](const ParamsMap& params, int64_t startDate, int64_t stopDate, int64_t step,
-                                       const AcctDao& acct) {
-       return trafficStat(params, startDate, stopDate, step, acct, false);
+    {F::TRAFFIC_RADIUS_STAT, Shaped{[](const ParamsMap& params, const dao::Buckets& buckets, const AcctDao& acct) {
+       return trafficStat(params, buckets, acct, false);
      }}},
     {F::TRAFFIC_RADIUS_STAT_DASHBOARD_STRICT,
-     Shaped{[](const ParamsMap& params, int64_t startDate, int64_t stopDate, int64_t step, const AcctDao& acct) {
-       return trafficStat(params, startDate, stopDate, step, acct, true);
+     Shaped{[](const ParamsMap& params, const dao::Buckets& buckets, const AcctDao& acct) {
+       return trafficStat(params, buckets, acct, true);
      }}},
     {F::USER_RADIUS_STAT, Shaped{&userStat}},
     {F::USER_RADIUS_PRESENT, Shaped{&userPresentStat}},
@@ -59,10 +58,12 @@ absl::StatusOr<StatisticResponse> Server::RetrieveTimeStatistic(grpc::ServerCont
   if (row == nullptr) return unsupportedAction();
   const bool walksBuckets =
       std::visit([](const auto& call) { return std::decay_t<decltype(call)>::kWalksBuckets; }, row->call);
+  // Walked once, here: the check counts the buckets by walking them, and the dao takes them.
+  dao::Buckets buckets;
   if (walksBuckets) {
-    if (absl::Status refused = CheckSeriesStep(q.givenStep, q.startDate, q.stopDate, q.step); !refused.ok()) {
-      return refused;
-    }
+    absl::StatusOr<dao::Buckets> walked = CheckSeriesStep(q.givenStep, q.startDate, q.stopDate, q.step);
+    if (!walked.ok()) return walked.status();
+    buckets = *std::move(walked);
   }
 
   absl::StatusOr<db::Admission::Slot> turn = WaitHeavyTurn(IsHeavy(req));
@@ -75,7 +76,7 @@ absl::StatusOr<StatisticResponse> Server::RetrieveTimeStatistic(grpc::ServerCont
     logging::Debug(absl::StrCat(F::Function_Name(row->action), " with params: "), std::move(all));
   }
   absl::StatusOr<StatisticResponse> response =
-      std::visit([&](const auto& call) { return CallWithDao(call, *this, q); }, row->call);
+      std::visit([&](const auto& call) { return CallWithDao(call, *this, q, buckets); }, row->call);
   if (!response.ok()) return daoFailure(response.status());
   return response;
 }

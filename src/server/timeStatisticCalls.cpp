@@ -34,7 +34,8 @@ absl::StatusOr<StatisticResponse> FromSeries(Series series) {
   return SeriesResponse(*std::move(series));
 }
 
-absl::StatusOr<StatisticResponse> Common::Call(const dao::AcctDao& dao, const SeriesRequest& q) const {
+absl::StatusOr<StatisticResponse> Common::Call(const dao::AcctDao& dao, const SeriesRequest& q,
+                                                const dao::Buckets&) const {
   absl::StatusOr<std::vector<ItemGraphSingle>> items = commonRadiusStat(q.params, dao);
   if (!items.ok()) return items.status();
   StatisticItemArray entry;

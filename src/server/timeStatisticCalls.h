@@ -2,8 +2,9 @@
 // and the request values they receive, read once. A form holds one operation of one dao (or one
 // of the shapers that run their own series); it names the values that operation receives, in
 // the order it receives them, both for the call's debug record and for the call itself: a row
-// chooses its form, never what it logs and what it passes apart. The method keeps a table of
-// forms, one row per function.
+// chooses its form, never what it logs and what it passes apart. A form that walks buckets
+// (kWalksBuckets) receives the buckets the method walked once while checking the step, in
+// place of the range and step. The method keeps a table of forms, one row per function.
 //
 // Forms are constants; Logged and Call are pure apart from the query and the shapers' own
 // records; safe from any thread.
@@ -16,6 +17,7 @@
 
 #include "absl/status/statusor.h"
 #include "dao/acct/AcctDao.h"
+#include "dao/utils/interval.h"
 #include "logging/logging.h"
 #include "server/timeStatisticRange.h"
 #include "server/utils.h"
@@ -48,22 +50,23 @@ using Fields = std::optional<logging::Fields>;
 struct Shaped {
   using Dao = dao::AcctDao;
   static constexpr bool kWalksBuckets = true;
-  absl::StatusOr<StatisticResponse> (*shape)(const ParamsMap&, int64_t, int64_t, int64_t, const dao::AcctDao&);
+  absl::StatusOr<StatisticResponse> (*shape)(const ParamsMap&, const dao::Buckets&, const dao::AcctDao&);
 
   Fields Logged(const SeriesRequest&) const { return std::nullopt; }
-  absl::StatusOr<StatisticResponse> Call(const dao::AcctDao& dao, const SeriesRequest& q) const {
-    return shape(q.params, q.startDate, q.stopDate, q.step, dao);
+  absl::StatusOr<StatisticResponse> Call(const dao::AcctDao& dao, const SeriesRequest& q,
+                                         const dao::Buckets& buckets) const {
+    return shape(q.params, buckets, dao);
   }
 };
 
 // The common statistic (commonRadiusStat.h), one point at time 0: it reads its own period and
-// walks no buckets, so the step is neither checked nor logged.
+// walks no buckets, so the step is neither checked nor logged (and the buckets are none).
 struct Common {
   using Dao = dao::AcctDao;
   static constexpr bool kWalksBuckets = false;
 
   Fields Logged(const SeriesRequest&) const { return std::nullopt; }
-  absl::StatusOr<StatisticResponse> Call(const dao::AcctDao& dao, const SeriesRequest& q) const;
+  absl::StatusOr<StatisticResponse> Call(const dao::AcctDao& dao, const SeriesRequest& q, const dao::Buckets&) const;
 };
 
 // The responses of the total series: their points as they come.
@@ -71,81 +74,80 @@ using Series = absl::StatusOr<std::vector<StatisticItemArray>>;
 StatisticResponse SeriesResponse(std::vector<StatisticItemArray> series);
 absl::StatusOr<StatisticResponse> FromSeries(Series series);
 
-// (startDate, stopDate, step, apDomain, nasIP, ssidType)
+// (buckets, apDomain, nasIP, ssidType)
 template <class D>
 struct ByNas {
   using Dao = D;
   static constexpr bool kWalksBuckets = true;
-  Series (D::*op)(int64_t, int64_t, int64_t, const std::string&, const std::string&, models::SsidType) const;
+  Series (D::*op)(const dao::Buckets&, const std::string&, const std::string&, models::SsidType) const;
 
   Fields Logged(const SeriesRequest& q) const { return logging::Fields{{"nasIP", q.nasIP}, {"ssidType", q.ssidType}}; }
-  absl::StatusOr<StatisticResponse> Call(const D& dao, const SeriesRequest& q) const {
-    return FromSeries((dao.*op)(q.startDate, q.stopDate, q.step, q.apDomain, q.nasIP, q.ssidType));
+  absl::StatusOr<StatisticResponse> Call(const D& dao, const SeriesRequest& q, const dao::Buckets& buckets) const {
+    return FromSeries((dao.*op)(buckets, q.apDomain, q.nasIP, q.ssidType));
   }
 };
 
-// (startDate, stopDate, step, apDomain, nasIP, ssidType, update)
+// (buckets, apDomain, nasIP, ssidType, update)
 template <class D>
 struct ByNasUpdate {
   using Dao = D;
   static constexpr bool kWalksBuckets = true;
-  Series (D::*op)(int64_t, int64_t, int64_t, const std::string&, const std::string&, models::SsidType,
-                       bool) const;
+  Series (D::*op)(const dao::Buckets&, const std::string&, const std::string&, models::SsidType, bool) const;
   bool update;
 
   Fields Logged(const SeriesRequest& q) const {
     return logging::Fields{{"nasIP", q.nasIP}, {"ssidType", q.ssidType}, {"update", update}};
   }
-  absl::StatusOr<StatisticResponse> Call(const D& dao, const SeriesRequest& q) const {
-    return FromSeries((dao.*op)(q.startDate, q.stopDate, q.step, q.apDomain, q.nasIP, q.ssidType, update));
+  absl::StatusOr<StatisticResponse> Call(const D& dao, const SeriesRequest& q, const dao::Buckets& buckets) const {
+    return FromSeries((dao.*op)(buckets, q.apDomain, q.nasIP, q.ssidType, update));
   }
 };
 
-// (startDate, stopDate, step, apDomain, nasIP, traffic, ssidType)
+// (buckets, apDomain, nasIP, traffic, ssidType)
 template <class D>
 struct ByNasTraffic {
   using Dao = D;
   static constexpr bool kWalksBuckets = true;
-  Series (D::*op)(int64_t, int64_t, int64_t, const std::string&, const std::string&, dao::TrafficColumn,
-                       models::SsidType) const;
+  Series (D::*op)(const dao::Buckets&, const std::string&, const std::string&, dao::TrafficColumn,
+                  models::SsidType) const;
 
   Fields Logged(const SeriesRequest& q) const {
     return logging::Fields{
         {"nasIP", q.nasIP}, {"trafficType", dao::TrafficColumnName(q.traffic)}, {"ssidType", q.ssidType}};
   }
-  absl::StatusOr<StatisticResponse> Call(const D& dao, const SeriesRequest& q) const {
-    return FromSeries((dao.*op)(q.startDate, q.stopDate, q.step, q.apDomain, q.nasIP, q.traffic, q.ssidType));
+  absl::StatusOr<StatisticResponse> Call(const D& dao, const SeriesRequest& q, const dao::Buckets& buckets) const {
+    return FromSeries((dao.*op)(buckets, q.apDomain, q.nasIP, q.traffic, q.ssidType));
   }
 };
 
-// (startDate, stopDate, step, apDomain, ssidType, returnPeriod)
+// (buckets, apDomain, ssidType, returnPeriod)
 template <class D>
 struct ByReturnPeriod {
   using Dao = D;
   static constexpr bool kWalksBuckets = true;
-  Series (D::*op)(int64_t, int64_t, int64_t, const std::string&, models::SsidType, int64_t) const;
+  Series (D::*op)(const dao::Buckets&, const std::string&, models::SsidType, int64_t) const;
 
   Fields Logged(const SeriesRequest& q) const {
     return logging::Fields{{"ssidType", q.ssidType}, {"returnPeriod", q.returnPeriod}};
   }
-  absl::StatusOr<StatisticResponse> Call(const D& dao, const SeriesRequest& q) const {
-    return FromSeries((dao.*op)(q.startDate, q.stopDate, q.step, q.apDomain, q.ssidType, q.returnPeriod));
+  absl::StatusOr<StatisticResponse> Call(const D& dao, const SeriesRequest& q, const dao::Buckets& buckets) const {
+    return FromSeries((dao.*op)(buckets, q.apDomain, q.ssidType, q.returnPeriod));
   }
 };
 
-// (startDate, stopDate, step, apDomain, ssidType, update)
+// (buckets, apDomain, ssidType, update)
 template <class D>
 struct ByUpdate {
   using Dao = D;
   static constexpr bool kWalksBuckets = true;
-  Series (D::*op)(int64_t, int64_t, int64_t, const std::string&, models::SsidType, bool) const;
+  Series (D::*op)(const dao::Buckets&, const std::string&, models::SsidType, bool) const;
   bool update;
 
   Fields Logged(const SeriesRequest& q) const {
     return logging::Fields{{"ssidType", q.ssidType}, {"update", update}};
   }
-  absl::StatusOr<StatisticResponse> Call(const D& dao, const SeriesRequest& q) const {
-    return FromSeries((dao.*op)(q.startDate, q.stopDate, q.step, q.apDomain, q.ssidType, update));
+  absl::StatusOr<StatisticResponse> Call(const D& dao, const SeriesRequest& q, const dao::Buckets& buckets) const {
+    return FromSeries((dao.*op)(buckets, q.apDomain, q.ssidType, update));
   }
 };
 

@@ -61,17 +61,19 @@ bool isMultiSearch(const ParamsMap& params) {
   return false;
 }
 
-absl::Status CheckSeriesStep(const StepParam& given, int64_t startDate, int64_t stopDate, int64_t step) {
+absl::StatusOr<dao::Buckets> CheckSeriesStep(const StepParam& given, int64_t startDate, int64_t stopDate,
+                                             int64_t step) {
   if (!given.text.empty() && (!given.value.has_value() || step <= 0)) {
     return absl::InvalidArgumentError(absl::StrCat("parameter \"step\" must be a whole number of seconds above 0, not \"",
                                                    given.text, "\""));
   }
-  if (dao::CountBuckets(startDate, stopDate, step, kMaxBuckets) > kMaxBuckets) {
+  dao::Buckets buckets = dao::WalkBuckets(startDate, stopDate, step, kMaxBuckets);
+  if (static_cast<int64_t>(buckets.list.size()) > kMaxBuckets) {
     return absl::InvalidArgumentError(absl::StrCat("parameter \"step\" = ", step, " cuts the range from ", startDate,
                                                    " to ", stopDate, " into more than ", kMaxBuckets,
                                                    " buckets"));
   }
-  return absl::OkStatus();
+  return buckets;
 }
 
 }  // namespace server

@@ -6,13 +6,15 @@
 #include <optional>
 #include <string>
 
-#include "absl/status/status.h"
+#include "absl/status/statusor.h"
+#include "dao/utils/interval.h"
 #include "server/utils.h"
 
 namespace server {
 
 inline constexpr int64_t kDefaultStep = 900;
-// More buckets than this would send that many queries for one call: such a range is refused.
+// More buckets than this would send that many queries for one call (and hold that many points):
+// such a range is refused.
 inline constexpr int64_t kMaxBuckets = 100000;
 
 struct TimeRange {
@@ -40,9 +42,11 @@ int64_t getStep(int64_t& startDate, int64_t& stopDate, const ParamsMap& params, 
 // True when two or more of the four filter parameters are present, whatever their values.
 bool isMultiSearch(const ParamsMap& params);
 
-// INVALID_ARGUMENT, before any query, when a series cannot be walked: a given step that is not
-// a decimal number or is not above 0, or a range of more than kMaxBuckets buckets. `step` is
-// the width getStep returned.
-absl::Status CheckSeriesStep(const StepParam& given, int64_t startDate, int64_t stopDate, int64_t step);
+// The buckets of the series (dao::WalkBuckets of the range by `step`, walked once here and
+// handed to the dao), or INVALID_ARGUMENT, before any query, when a series cannot be walked: a
+// given step that is not a decimal number or is not above 0 (refused before walking), or a
+// range of more than kMaxBuckets buckets. `step` is the width getStep returned.
+absl::StatusOr<dao::Buckets> CheckSeriesStep(const StepParam& given, int64_t startDate, int64_t stopDate,
+                                             int64_t step);
 
 }  // namespace server

@@ -57,10 +57,10 @@ absl::StatusOr<SeriesFilters> ReadFilters(const ParamsMap& params) {
   return f;
 }
 
-logging::Fields RequestFields(const std::string& graphName, int64_t startDate, int64_t stopDate, int64_t step,
-                              const SeriesFilters& f) {
-  return {{"graphName", graphName}, {"startDate", startDate}, {"stopDate", stopDate}, {"step", step},
-          {"userName", f.userName},  {"domain", f.domain},       {"ssid", f.ssid},         {"nasIP", f.nasIP}};
+logging::Fields RequestFields(const std::string& graphName, const dao::Buckets& buckets, const SeriesFilters& f) {
+  return {{"graphName", graphName}, {"startDate", buckets.starttime}, {"stopDate", buckets.stoptime},
+          {"step", buckets.step},     {"userName", f.userName},        {"domain", f.domain},
+          {"ssid", f.ssid},           {"nasIP", f.nasIP}};
 }
 
 StatisticResponse Titled(const ParamsMap& params, const SeriesTitles& titles,
@@ -73,19 +73,19 @@ StatisticResponse Titled(const ParamsMap& params, const SeriesTitles& titles,
 
 // The series operations of the one-item shapers share their arguments.
 using OneItemSeries = absl::StatusOr<std::vector<StatisticItemArray>> (dao::AcctDao::*)(
-    const std::string&, int64_t, int64_t, int64_t, const std::string&, const std::string&, const std::string&,
+    const std::string&, const dao::Buckets&, const std::string&, const std::string&, const std::string&,
     const std::string&, const std::vector<std::string>&) const;
 
-absl::StatusOr<StatisticResponse> OneItemShaper(const ParamsMap& params, int64_t startDate, int64_t stopDate,
-                                                int64_t step, const dao::AcctDao& acct, OneItemSeries series,
+absl::StatusOr<StatisticResponse> OneItemShaper(const ParamsMap& params, const dao::Buckets& buckets,
+                                                const dao::AcctDao& acct, OneItemSeries series,
                                                 const std::string& itemName, const SeriesTitles& titles) {
   absl::StatusOr<SeriesFilters> f = ReadFilters(params);
   if (!f.ok()) return f.status();
-  logging::Fields fields = RequestFields(itemName, startDate, stopDate, step, *f);
+  logging::Fields fields = RequestFields(itemName, buckets, *f);
   fields.push_back({"domains", f->domains});
   logging::Debug(kSentRequestToDao, std::move(fields));
-  absl::StatusOr<std::vector<StatisticItemArray>> points = (acct.*series)(
-      itemName, startDate, stopDate, step, f->userName, f->domain, f->ssid, f->nasIP, f->domains);
+  absl::StatusOr<std::vector<StatisticItemArray>> points =
+      (acct.*series)(itemName, buckets, f->userName, f->domain, f->ssid, f->nasIP, f->domains);
   if (!points.ok()) return points.status();
   return Titled(params, titles, *std::move(points));
 }
@@ -110,46 +110,46 @@ absl::StatusOr<SsidAndDomain> SplitSsidDomain(const std::string& ssidDomain) {
   return SsidAndDomain{std::move(pieces[0]), std::move(pieces[1])};
 }
 
-absl::StatusOr<StatisticResponse> sesTimeStat(const ParamsMap& params, int64_t startDate, int64_t stopDate,
-                                              int64_t step, const dao::AcctDao& acct) {
-  return OneItemShaper(params, startDate, stopDate, step, acct, &dao::AcctDao::GetSessionTimeStat,
+absl::StatusOr<StatisticResponse> sesTimeStat(const ParamsMap& params, const dao::Buckets& buckets,
+                                              const dao::AcctDao& acct) {
+  return OneItemShaper(params, buckets, acct, &dao::AcctDao::GetSessionTimeStat,
                        "zarvel.statistic.sestime.column", kSessionTimeTitles);
 }
 
-absl::StatusOr<StatisticResponse> trafficStat(const ParamsMap& params, int64_t startDate, int64_t stopDate,
-                                              int64_t step, const dao::AcctDao& acct, bool forDashboard) {
+absl::StatusOr<StatisticResponse> trafficStat(const ParamsMap& params, const dao::Buckets& buckets,
+                                              const dao::AcctDao& acct, bool forDashboard) {
   const std::string inName = forDashboard ? "zarvel.statistic.traffic.input.column.short"
                                           : "zarvel.statistic.traffic.input.column";
   const std::string outName = forDashboard ? "zarvel.statistic.traffic.output.column.short"
                                            : "zarvel.statistic.traffic.output.column";
   absl::StatusOr<SeriesFilters> f = ReadFilters(params);
   if (!f.ok()) return f.status();
-  logging::Fields fields = RequestFields(inName, startDate, stopDate, step, *f);
+  logging::Fields fields = RequestFields(inName, buckets, *f);
   fields.push_back({"forDashboard", forDashboard});
   fields.push_back({"domains", f->domains});
   logging::Debug(kSentRequestToDao, std::move(fields));
   absl::StatusOr<std::vector<StatisticItemArray>> points =
-      acct.GetTrafficStat(inName, outName, startDate, stopDate, step, f->userName, f->domain, f->ssid,
-                          f->nasIP, f->domains, forDashboard);
+      acct.GetTrafficStat(inName, outName, buckets, f->userName, f->domain, f->ssid, f->nasIP, f->domains,
+                          forDashboard);
   if (!points.ok()) return points.status();
   return Titled(params, kTrafficTitles, *std::move(points));
 }
 
-absl::StatusOr<StatisticResponse> userStat(const ParamsMap& params, int64_t startDate, int64_t stopDate,
-                                           int64_t step, const dao::AcctDao& acct) {
-  return OneItemShaper(params, startDate, stopDate, step, acct, &dao::AcctDao::GetUserStat,
+absl::StatusOr<StatisticResponse> userStat(const ParamsMap& params, const dao::Buckets& buckets,
+                                           const dao::AcctDao& acct) {
+  return OneItemShaper(params, buckets, acct, &dao::AcctDao::GetUserStat,
                        "zarvel.statistic.connections.column", kConnectionsTitles);
 }
 
-absl::StatusOr<StatisticResponse> userPresentStat(const ParamsMap& params, int64_t startDate, int64_t stopDate,
-                                                  int64_t step, const dao::AcctDao& acct) {
-  return OneItemShaper(params, startDate, stopDate, step, acct, &dao::AcctDao::GetUserPresentStat,
+absl::StatusOr<StatisticResponse> userPresentStat(const ParamsMap& params, const dao::Buckets& buckets,
+                                                  const dao::AcctDao& acct) {
+  return OneItemShaper(params, buckets, acct, &dao::AcctDao::GetUserPresentStat,
                        "zarvel.statistic.users.column", kUniqueClientTitles);
 }
 
-absl::StatusOr<StatisticResponse> clientsPresentStat(const ParamsMap& params, int64_t startDate,
-                                                     int64_t stopDate, int64_t step, const dao::AcctDao& acct) {
-  return OneItemShaper(params, startDate, stopDate, step, acct, &dao::AcctDao::GetClientsPresentStat,
+absl::StatusOr<StatisticResponse> clientsPresentStat(const ParamsMap& params, const dao::Buckets& buckets,
+                                                     const dao::AcctDao& acct) {
+  return OneItemShaper(params, buckets, acct, &dao::AcctDao::GetClientsPresentStat,
                        "zarvel.statistic.devices.column", kUniqueMacTitles);
 }
 

@@ -7,21 +7,24 @@
 
 #include "absl/status/statusor.h"
 #include "dao/acct/AcctDao.h"
+#include "dao/utils/interval.h"
 #include "server/utils.h"
 #include "statistic.pb.h"
 
 namespace server {
 
-absl::StatusOr<StatisticResponse> sesTimeStat(const ParamsMap& params, int64_t startDate, int64_t stopDate,
-                                              int64_t step, const dao::AcctDao& acct);
-absl::StatusOr<StatisticResponse> trafficStat(const ParamsMap& params, int64_t startDate, int64_t stopDate,
-                                              int64_t step, const dao::AcctDao& acct, bool forDashboard);
-absl::StatusOr<StatisticResponse> userStat(const ParamsMap& params, int64_t startDate, int64_t stopDate,
-                                           int64_t step, const dao::AcctDao& acct);
-absl::StatusOr<StatisticResponse> userPresentStat(const ParamsMap& params, int64_t startDate, int64_t stopDate,
-                                                  int64_t step, const dao::AcctDao& acct);
-absl::StatusOr<StatisticResponse> clientsPresentStat(const ParamsMap& params, int64_t startDate,
-                                                     int64_t stopDate, int64_t step, const dao::AcctDao& acct);
+// Each series has one point per bucket of `buckets`; the record sent before it names the
+// walk's range and step.
+absl::StatusOr<StatisticResponse> sesTimeStat(const ParamsMap& params, const dao::Buckets& buckets,
+                                              const dao::AcctDao& acct);
+absl::StatusOr<StatisticResponse> trafficStat(const ParamsMap& params, const dao::Buckets& buckets,
+                                              const dao::AcctDao& acct, bool forDashboard);
+absl::StatusOr<StatisticResponse> userStat(const ParamsMap& params, const dao::Buckets& buckets,
+                                           const dao::AcctDao& acct);
+absl::StatusOr<StatisticResponse> userPresentStat(const ParamsMap& params, const dao::Buckets& buckets,
+                                                  const dao::AcctDao& acct);
+absl::StatusOr<StatisticResponse> clientsPresentStat(const ParamsMap& params, const dao::Buckets& buckets,
+                                                     const dao::AcctDao& acct);
 
 // The titles of one shaper: general (several filters or none), then one per filter.
 struct SeriesTitles {

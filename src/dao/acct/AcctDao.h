@@ -83,56 +83,59 @@ struct AcctDao {
   // zeros, and one statement per call (none when no bucket can hold a session); the per-bucket
   // form (perBucketSeries) answers the same.
   //
-  // The per-user series: one point per bucket of the walk over [starttime, stoptime) with
-  // `step`, each counting the rows that started in the bucket (both ends inclusive, the end
-  // being the next bucket's start minus one second). Filters: a user-name LIKE pattern, a user
-  // domain, an SSID and a NAS LIKE pattern (each only when not empty), and the caller's role
-  // domains when no domain is named.
+  // A series takes the buckets its caller walked (dao/utils/interval.h) and walks none itself.
+  //
+  // The per-user series: one point per bucket of `buckets`, each counting the rows that
+  // started in the bucket (both ends inclusive, the end being the next bucket's start minus one
+  // second). Filters: a user-name LIKE pattern, a user domain, an SSID and a NAS LIKE pattern
+  // (each only when not empty), and the caller's role domains when no domain is named.
   //
   // Mean session time of the sessions longer than 0 s, the remainder dropped.
   absl::StatusOr<std::vector<StatisticItemArray>> GetSessionTimeStat(
-      const std::string& graphName, int64_t starttime, int64_t stoptime, int64_t step,
-      const std::string& username, const std::string& domain, const std::string& ssid,
-      const std::string& nasIP, const std::vector<std::string>& roleDomains) const;
+      const std::string& graphName, const Buckets& buckets, const std::string& username,
+      const std::string& domain, const std::string& ssid, const std::string& nasIP,
+      const std::vector<std::string>& roleDomains) const;
   // Two items in the users' view: `inName` carries acctoutputoctets (sent to the users),
   // `outName` acctinputoctets. `dashdoard` leaves out guests (empty user names).
   absl::StatusOr<std::vector<StatisticItemArray>> GetTrafficStat(
-      const std::string& inName, const std::string& outName, int64_t starttime, int64_t stoptime,
-      int64_t step, const std::string& username, const std::string& domain, const std::string& ssid,
+      const std::string& inName, const std::string& outName, const Buckets& buckets,
+      const std::string& username, const std::string& domain, const std::string& ssid,
       const std::string& nasIP, const std::vector<std::string>& roleDomains, bool dashdoard) const;
   // Rows (connections).
   absl::StatusOr<std::vector<StatisticItemArray>> GetUserStat(
-      const std::string& graphName, int64_t starttime, int64_t stoptime, int64_t step,
-      const std::string& username, const std::string& domain, const std::string& ssid,
-      const std::string& nasIP, const std::vector<std::string>& roleDomains) const;
+      const std::string& graphName, const Buckets& buckets, const std::string& username,
+      const std::string& domain, const std::string& ssid, const std::string& nasIP,
+      const std::vector<std::string>& roleDomains) const;
   // Distinct users (lower-cased name and domain).
   absl::StatusOr<std::vector<StatisticItemArray>> GetUserPresentStat(
-      const std::string& columnName, int64_t starttime, int64_t stoptime, int64_t step,
-      const std::string& username, const std::string& domain, const std::string& ssid,
-      const std::string& nasIP, const std::vector<std::string>& roleDomains) const;
+      const std::string& columnName, const Buckets& buckets, const std::string& username,
+      const std::string& domain, const std::string& ssid, const std::string& nasIP,
+      const std::vector<std::string>& roleDomains) const;
   // Distinct devices (calling-station identifiers).
   absl::StatusOr<std::vector<StatisticItemArray>> GetClientsPresentStat(
-      const std::string& columnName, int64_t starttime, int64_t stoptime, int64_t step,
-      const std::string& username, const std::string& domain, const std::string& ssid,
-      const std::string& nasIP, const std::vector<std::string>& roleDomains) const;
+      const std::string& columnName, const Buckets& buckets, const std::string& username,
+      const std::string& domain, const std::string& ssid, const std::string& nasIP,
+      const std::vector<std::string>& roleDomains) const;
 
-  // The dashboard totals: one point per bucket [start, stop) of the walk, with one item.
+  // The dashboard totals: one point per bucket [start, stop) of `buckets`, with one item. The
+  // per-bucket form logs its query text as for the whole requested range.
   // Filters: the SSID category, the access-point domain with its sub-domains and a NAS LIKE
   // pattern (the last two only when not empty).
   //
   // Distinct devices online in the bucket: sessions that started between fourteen days before
-  // `starttime` and the bucket's end, and stopped after the bucket's start. Item name empty.
+  // the walk's starttime and the bucket's end, and stopped after the bucket's start. Item name
+  // empty.
   absl::StatusOr<std::vector<StatisticItemArray>> GetTotalOnlineUsersTimeStat(
-      int64_t starttime, int64_t stoptime, int64_t step, const std::string& apDomain,
-      const std::string& nasIP, models::SsidType ssidtype) const;
+      const Buckets& buckets, const std::string& apDomain, const std::string& nasIP,
+      models::SsidType ssidtype) const;
   // Sessions started in the bucket. Item name empty.
   absl::StatusOr<std::vector<StatisticItemArray>> GetTotalSessionTimeStat(
-      int64_t starttime, int64_t stoptime, int64_t step, const std::string& apDomain,
-      const std::string& nasIP, models::SsidType ssidtype) const;
+      const Buckets& buckets, const std::string& apDomain, const std::string& nasIP,
+      models::SsidType ssidtype) const;
   // The sum of `traffic` over the sessions started in the bucket; the item is named after it.
   absl::StatusOr<std::vector<StatisticItemArray>> GetTotalTrafficTimeStat(
-      int64_t starttime, int64_t stoptime, int64_t step, const std::string& apDomain,
-      const std::string& nasIP, TrafficColumn traffic, models::SsidType ssidtype) const;
+      const Buckets& buckets, const std::string& apDomain, const std::string& nasIP, TrafficColumn traffic,
+      models::SsidType ssidtype) const;
 
   // The common statistic of a period [starttime, stoptime] (both ends inclusive), limited to
   // the role's domains. Each count is one query.
@@ -165,17 +168,17 @@ struct AcctDao {
  private:
   // The per-bucket count of `field` that GetUserPresentStat and GetClientsPresentStat share.
   absl::StatusOr<std::vector<StatisticItemArray>> getPresentStat(
-      const Sql& field, const std::string& columnName, int64_t starttime, int64_t stoptime,
-      int64_t step, const std::string& username, const std::string& domain, const std::string& ssid,
-      const std::string& nasIP, const std::vector<std::string>& roleDomains) const;
+      const Sql& field, const std::string& columnName, const Buckets& buckets, const std::string& username,
+      const std::string& domain, const std::string& ssid, const std::string& nasIP,
+      const std::vector<std::string>& roleDomains) const;
   // The online devices of every bucket in one statement: each session counts in every bucket
   // it overlaps.
   absl::StatusOr<std::vector<StatisticItemArray>> onlineUsersSeries(const std::vector<Bucket>& buckets,
                                                                     int64_t lookBackFrom,
                                                                     const Sql& tail) const;
   // The per-bucket walk of the session total over `filter`.
-  absl::StatusOr<std::vector<StatisticItemArray>> getTotalTimeStat(const SeriesFilter& filter, int64_t starttime,
-                                                                   int64_t stoptime, int64_t step) const;
+  absl::StatusOr<std::vector<StatisticItemArray>> getTotalTimeStat(const SeriesFilter& filter,
+                                                                   const Buckets& buckets) const;
   // One of the eight counts of the common statistic.
   absl::StatusOr<int64_t> commonStatCount(ListSizeTemplate sqlQuery, const Sql& field,
                                           domains::Column timeColumn, const Sql& ending,

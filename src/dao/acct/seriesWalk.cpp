@@ -33,11 +33,11 @@ void AddSeriesItem(StatisticItemArray& point, const std::string& name, double va
   item->set_value(value);
 }
 
-absl::StatusOr<std::vector<StatisticItemArray>> WalkSeries(int64_t starttime, int64_t stoptime, int64_t step,
+absl::StatusOr<std::vector<StatisticItemArray>> WalkSeries(const std::vector<Bucket>& buckets,
                                                            std::string_view failureText,
                                                            const BucketPoint& bucketPoint) {
   std::vector<StatisticItemArray> series;
-  for (const Bucket& bucket : WalkBuckets(starttime, stoptime, step)) {
+  for (const Bucket& bucket : buckets) {
     absl::StatusOr<std::optional<StatisticItemArray>> point = bucketPoint(bucket.start, bucket.stop);
     if (!point.ok()) {
       logging::Error(failureText, {{"error", point.status()}});

@@ -31,9 +31,9 @@ void AddSeriesItem(StatisticItemArray& point, const std::string& name, double va
 // ends as an empty list, without error.
 using BucketPoint = std::function<absl::StatusOr<std::optional<StatisticItemArray>>(int64_t start, int64_t stop)>;
 
-// Walks [starttime, stoptime) with `step` and collects the points. A failing bucket is logged
-// at error level with `failureText` and ends the series with its error.
-absl::StatusOr<std::vector<StatisticItemArray>> WalkSeries(int64_t starttime, int64_t stoptime, int64_t step,
+// Collects the points of `buckets` in order, one query each. A failing bucket is logged at
+// error level with `failureText` and ends the series with its error.
+absl::StatusOr<std::vector<StatisticItemArray>> WalkSeries(const std::vector<Bucket>& buckets,
                                                            std::string_view failureText,
                                                            const BucketPoint& bucketPoint);
 

@@ -53,10 +53,10 @@ RowPoint CountPoint(const std::string& name) {
 
 // The per-bucket form of a series of sums: one GetAccountingFieldsSum per bucket.
 absl::StatusOr<std::vector<StatisticItemArray>> SumsPerBucket(
-    const AcctDao& dao, const SeriesFilter& filter, const std::vector<domains::Column>& fields, int64_t starttime,
-    int64_t stoptime, int64_t step, std::string_view failure,
+    const AcctDao& dao, const SeriesFilter& filter, const std::vector<domains::Column>& fields,
+    const std::vector<Bucket>& buckets, std::string_view failure,
     const std::function<StatisticItemArray(int64_t time, const std::vector<BigInt>& sums)>& point) {
-  return WalkSeries(starttime, stoptime, step, failure, [&](int64_t start, int64_t stop) -> Point {
+  return WalkSeries(buckets, failure, [&](int64_t start, int64_t stop) -> Point {
     absl::StatusOr<std::vector<BigInt>> sums = dao.GetAccountingFieldsSum(filter.For(start, stop), fields);
     if (!sums.ok()) return sums.status();
     return point(start, *sums);
@@ -66,9 +66,9 @@ absl::StatusOr<std::vector<StatisticItemArray>> SumsPerBucket(
 // The per-bucket form of a series of counts: one GetAccountingListSize per bucket.
 absl::StatusOr<std::vector<StatisticItemArray>> CountsPerBucket(const AcctDao& dao, const SeriesFilter& filter,
                                                                 ListSizeTemplate count, const Sql& field,
-                                                                int64_t starttime, int64_t stoptime, int64_t step,
+                                                                const std::vector<Bucket>& buckets,
                                                                 std::string_view failure, const std::string& name) {
-  return WalkSeries(starttime, stoptime, step, failure, [&](int64_t start, int64_t stop) -> Point {
+  return WalkSeries(buckets, failure, [&](int64_t start, int64_t stop) -> Point {
     absl::StatusOr<int64_t> n = dao.GetAccountingListSize(count, field, filter.For(start, stop));
     if (!n.ok()) return n.status();
     return SeriesPoint(start, name, static_cast<double>(*n));
@@ -78,9 +78,9 @@ absl::StatusOr<std::vector<StatisticItemArray>> CountsPerBucket(const AcctDao& d
 }  // namespace
 
 absl::StatusOr<std::vector<StatisticItemArray>> AcctDao::GetSessionTimeStat(
-    const std::string& graphName, int64_t starttime, int64_t stoptime, int64_t step,
-    const std::string& username, const std::string& domain, const std::string& ssid,
-    const std::string& nasIP, const std::vector<std::string>& roleDomains) const {
+    const std::string& graphName, const Buckets& buckets, const std::string& username,
+    const std::string& domain, const std::string& ssid, const std::string& nasIP,
+    const std::vector<std::string>& roleDomains) const {
   const SeriesFilter filter =
       accountingSeriesFilter(username, domain, ssid, nasIP, roleDomains, Sql(" and acctsessiontime > 0 "));
   const std::vector<domains::Column> fields = {"acctsessiontime"};
@@ -88,8 +88,8 @@ absl::StatusOr<std::vector<StatisticItemArray>> AcctDao::GetSessionTimeStat(
   const auto point = [&](int64_t time, const std::vector<BigInt>& sums) {
     return SessionTimePoint(time, graphName, sums);
   };
-  if (perBucketSeries) return SumsPerBucket(*this, filter, fields, starttime, stoptime, step, kFailure, point);
-  return StartTimeSeries(*DB, WalkBuckets(starttime, stoptime, step),
+  if (perBucketSeries) return SumsPerBucket(*this, filter, fields, buckets.list, kFailure, point);
+  return StartTimeSeries(*DB, buckets.list,
                          {.aggregates = CountAndSums(fields), .filter = filter}, kFailure,
                          [&](int64_t time, const Row* row) -> absl::StatusOr<StatisticItemArray> {
                            return point(time, SumsOf(row, fields.size() + 1));
@@ -97,8 +97,8 @@ absl::StatusOr<std::vector<StatisticItemArray>> AcctDao::GetSessionTimeStat(
 }
 
 absl::StatusOr<std::vector<StatisticItemArray>> AcctDao::GetTrafficStat(
-    const std::string& inName, const std::string& outName, int64_t starttime, int64_t stoptime,
-    int64_t step, const std::string& username, const std::string& domain, const std::string& ssid,
+    const std::string& inName, const std::string& outName, const Buckets& buckets,
+    const std::string& username, const std::string& domain, const std::string& ssid,
     const std::string& nasIP, const std::vector<std::string>& roleDomains, bool dashdoard) const {
   const SeriesFilter filter = accountingSeriesFilter(username, domain, ssid, nasIP, roleDomains,
                                                      dashdoard ? Sql(" and username != '' ") : Sql());
@@ -107,8 +107,8 @@ absl::StatusOr<std::vector<StatisticItemArray>> AcctDao::GetTrafficStat(
   const auto point = [&](int64_t time, const std::vector<BigInt>& sums) {
     return TrafficPoint(time, inName, outName, sums);
   };
-  if (perBucketSeries) return SumsPerBucket(*this, filter, fields, starttime, stoptime, step, kFailure, point);
-  return StartTimeSeries(*DB, WalkBuckets(starttime, stoptime, step),
+  if (perBucketSeries) return SumsPerBucket(*this, filter, fields, buckets.list, kFailure, point);
+  return StartTimeSeries(*DB, buckets.list,
                          {.aggregates = CountAndSums(fields), .filter = filter}, kFailure,
                          [&](int64_t time, const Row* row) -> absl::StatusOr<StatisticItemArray> {
                            return point(time, SumsOf(row, fields.size() + 1));
@@ -116,47 +116,45 @@ absl::StatusOr<std::vector<StatisticItemArray>> AcctDao::GetTrafficStat(
 }
 
 absl::StatusOr<std::vector<StatisticItemArray>> AcctDao::GetUserStat(
-    const std::string& graphName, int64_t starttime, int64_t stoptime, int64_t step,
-    const std::string& username, const std::string& domain, const std::string& ssid,
-    const std::string& nasIP, const std::vector<std::string>& roleDomains) const {
+    const std::string& graphName, const Buckets& buckets, const std::string& username,
+    const std::string& domain, const std::string& ssid, const std::string& nasIP,
+    const std::vector<std::string>& roleDomains) const {
   const SeriesFilter filter = accountingSeriesFilter(username, domain, ssid, nasIP, roleDomains, Sql());
   constexpr char kFailure[] = "Can't get users count";
   if (perBucketSeries) {
-    return CountsPerBucket(*this, filter, ListSizeTemplate::kCount, Sql(), starttime, stoptime, step, kFailure,
-                           graphName);
+    return CountsPerBucket(*this, filter, ListSizeTemplate::kCount, Sql(), buckets.list, kFailure, graphName);
   }
-  return StartTimeSeries(*DB, WalkBuckets(starttime, stoptime, step),
+  return StartTimeSeries(*DB, buckets.list,
                          {.aggregates = ListSizeAggregate(ListSizeTemplate::kCount, Sql()), .filter = filter},
                          kFailure, CountPoint(graphName));
 }
 
 absl::StatusOr<std::vector<StatisticItemArray>> AcctDao::GetUserPresentStat(
-    const std::string& columnName, int64_t starttime, int64_t stoptime, int64_t step,
-    const std::string& username, const std::string& domain, const std::string& ssid,
-    const std::string& nasIP, const std::vector<std::string>& roleDomains) const {
-  return getPresentStat(Sql("lower(username), domain"), columnName, starttime, stoptime, step, username, domain,
-                        ssid, nasIP, roleDomains);
+    const std::string& columnName, const Buckets& buckets, const std::string& username,
+    const std::string& domain, const std::string& ssid, const std::string& nasIP,
+    const std::vector<std::string>& roleDomains) const {
+  return getPresentStat(Sql("lower(username), domain"), columnName, buckets, username, domain, ssid, nasIP,
+                        roleDomains);
 }
 
 absl::StatusOr<std::vector<StatisticItemArray>> AcctDao::GetClientsPresentStat(
-    const std::string& columnName, int64_t starttime, int64_t stoptime, int64_t step,
-    const std::string& username, const std::string& domain, const std::string& ssid,
-    const std::string& nasIP, const std::vector<std::string>& roleDomains) const {
-  return getPresentStat(Sql("callingstationid"), columnName, starttime, stoptime, step, username, domain, ssid,
-                        nasIP, roleDomains);
+    const std::string& columnName, const Buckets& buckets, const std::string& username,
+    const std::string& domain, const std::string& ssid, const std::string& nasIP,
+    const std::vector<std::string>& roleDomains) const {
+  return getPresentStat(Sql("callingstationid"), columnName, buckets, username, domain, ssid, nasIP,
+                        roleDomains);
 }
 
 absl::StatusOr<std::vector<StatisticItemArray>> AcctDao::getPresentStat(
-    const Sql& field, const std::string& columnName, int64_t starttime, int64_t stoptime,
-    int64_t step, const std::string& username, const std::string& domain, const std::string& ssid,
-    const std::string& nasIP, const std::vector<std::string>& roleDomains) const {
+    const Sql& field, const std::string& columnName, const Buckets& buckets, const std::string& username,
+    const std::string& domain, const std::string& ssid, const std::string& nasIP,
+    const std::vector<std::string>& roleDomains) const {
   const SeriesFilter filter = accountingSeriesFilter(username, domain, ssid, nasIP, roleDomains, Sql());
   const std::string failure = absl::StrCat("Can't get count of ", field.text());
   if (perBucketSeries) {
-    return CountsPerBucket(*this, filter, ListSizeTemplate::kUniq, field, starttime, stoptime, step, failure,
-                           columnName);
+    return CountsPerBucket(*this, filter, ListSizeTemplate::kUniq, field, buckets.list, failure, columnName);
   }
-  return StartTimeSeries(*DB, WalkBuckets(starttime, stoptime, step),
+  return StartTimeSeries(*DB, buckets.list,
                          {.aggregates = ListSizeAggregate(ListSizeTemplate::kUniq, field), .filter = filter}, failure,
                          CountPoint(columnName));
 }

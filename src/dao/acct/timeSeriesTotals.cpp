@@ -27,14 +27,14 @@ constexpr char kTrafficFailure[] = "Can't get total traffic for period";
 // The bucket's point from the row of its query; none when the query gave no row.
 using BucketRowPoint = std::function<absl::StatusOr<StatisticItemArray>(int64_t start, const Row& row)>;
 
-// The per-bucket form: one query per bucket, its text (the same for every bucket) logged once
-// in the name of `caller`.
-absl::StatusOr<std::vector<StatisticItemArray>> PerBucket(db::clickhouse::Pool& pool, int64_t starttime,
-                                                          int64_t stoptime, int64_t step, std::string_view failure,
+// The per-bucket form: one query per bucket, its text (the same for every bucket) logged once,
+// as for the whole requested range, in the name of `caller`.
+absl::StatusOr<std::vector<StatisticItemArray>> PerBucket(db::clickhouse::Pool& pool, const Buckets& buckets,
+                                                          std::string_view failure,
                                                           const std::function<Sql(int64_t, int64_t)>& query,
                                                           const BucketRowPoint& point, std::source_location caller) {
-  logging::Debug(query(starttime, stoptime).text(), {}, caller);
-  return WalkSeries(starttime, stoptime, step, failure, [&](int64_t start, int64_t stop) -> Point {
+  logging::Debug(query(buckets.starttime, buckets.stoptime).text(), {}, caller);
+  return WalkSeries(buckets.list, failure, [&](int64_t start, int64_t stop) -> Point {
     const Sql sql = query(start, stop);
     absl::StatusOr<std::optional<Row>> row = pool.QueryRow(sql.text(), sql.values());
     if (!row.ok()) return row.status();
@@ -69,18 +69,18 @@ domains::Column TrafficColumnOf(TrafficColumn column) {
 }
 
 absl::StatusOr<std::vector<StatisticItemArray>> AcctDao::GetTotalOnlineUsersTimeStat(
-    int64_t starttime, int64_t stoptime, int64_t step, const std::string& apDomain, const std::string& nasIP,
+    const Buckets& buckets, const std::string& apDomain, const std::string& nasIP,
     models::SsidType ssidtype) const {
   const Sql tail = totalsFilterTail(apDomain, nasIP, ssidtype);
-  const int64_t lookBackFrom = starttime - kOnlineLookBack;
+  const int64_t lookBackFrom = buckets.starttime - kOnlineLookBack;
   absl::StatusOr<std::vector<StatisticItemArray>> series =
       perBucketSeries ? PerBucket(
-                            *DB, starttime, stoptime, step, kTotalsFailure,
+                            *DB, buckets, kTotalsFailure,
                             [&](int64_t start, int64_t stop) {
                               return OnlineUsersBucketQuery(tail, lookBackFrom, start, stop);
                             },
                             CountPoint, std::source_location::current())
-                      : onlineUsersSeries(WalkBuckets(starttime, stoptime, step), lookBackFrom, tail);
+                      : onlineUsersSeries(buckets.list, lookBackFrom, tail);
   if (series.ok()) logging::Debug("Statistics received");
   return series;
 }
@@ -103,22 +103,21 @@ absl::StatusOr<std::vector<StatisticItemArray>> AcctDao::onlineUsersSeries(const
 }
 
 absl::StatusOr<std::vector<StatisticItemArray>> AcctDao::GetTotalSessionTimeStat(
-    int64_t starttime, int64_t stoptime, int64_t step, const std::string& apDomain, const std::string& nasIP,
+    const Buckets& buckets, const std::string& apDomain, const std::string& nasIP,
     models::SsidType ssidtype) const {
   const SeriesFilter filter = totalsSeriesFilter(totalsFilterTail(apDomain, nasIP, ssidtype));
-  if (perBucketSeries) return getTotalTimeStat(filter, starttime, stoptime, step);
+  if (perBucketSeries) return getTotalTimeStat(filter, buckets);
   absl::StatusOr<std::vector<StatisticItemArray>> series =
-      StartTimeSeries(*DB, WalkBuckets(starttime, stoptime, step),
+      StartTimeSeries(*DB, buckets.list,
                       {.aggregates = Sql("count()"), .filter = filter}, kTotalsFailure, GroupCountPoint);
   if (series.ok()) logging::Debug("Statistics received");
   return series;
 }
 
 absl::StatusOr<std::vector<StatisticItemArray>> AcctDao::getTotalTimeStat(const SeriesFilter& filter,
-                                                                         int64_t starttime, int64_t stoptime,
-                                                                         int64_t step) const {
+                                                                         const Buckets& buckets) const {
   absl::StatusOr<std::vector<StatisticItemArray>> series = PerBucket(
-      *DB, starttime, stoptime, step, kTotalsFailure,
+      *DB, buckets, kTotalsFailure,
       [&](int64_t start, int64_t stop) { return TotalSessionsBucketQuery(filter, start, stop); }, CountPoint,
       std::source_location::current());
   if (series.ok()) logging::Debug("Statistics received");
@@ -126,8 +125,8 @@ absl::StatusOr<std::vector<StatisticItemArray>> AcctDao::getTotalTimeStat(const 
 }
 
 absl::StatusOr<std::vector<StatisticItemArray>> AcctDao::GetTotalTrafficTimeStat(
-    int64_t starttime, int64_t stoptime, int64_t step, const std::string& apDomain, const std::string& nasIP,
-    TrafficColumn traffic, models::SsidType ssidtype) const {
+    const Buckets& buckets, const std::string& apDomain, const std::string& nasIP, TrafficColumn traffic,
+    models::SsidType ssidtype) const {
   const domains::Column column = TrafficColumnOf(traffic);
   const std::string name(column.name());
   const SeriesFilter filter = totalsSeriesFilter(totalsFilterTail(apDomain, nasIP, ssidtype));
@@ -139,13 +138,13 @@ absl::StatusOr<std::vector<StatisticItemArray>> AcctDao::GetTotalTrafficTimeStat
   };
   if (perBucketSeries) {
     return PerBucket(
-        *DB, starttime, stoptime, step, kTrafficFailure,
+        *DB, buckets, kTrafficFailure,
         [&](int64_t start, int64_t stop) { return TotalTrafficBucketQuery(column, filter, start, stop); },
         [&](int64_t start, const Row& row) { return sumPoint(start, row.Text(0)); }, std::source_location::current());
   }
   Sql aggregate("SUM(");
   aggregate.AddName(column).Add(")");
-  return StartTimeSeries(*DB, WalkBuckets(starttime, stoptime, step), {.aggregates = aggregate, .filter = filter},
+  return StartTimeSeries(*DB, buckets.list, {.aggregates = aggregate, .filter = filter},
                          kTrafficFailure, [&](int64_t time, const Row* row) -> absl::StatusOr<StatisticItemArray> {
                            return sumPoint(time, row == nullptr ? std::string() : row->Text(1));
                          });

@@ -21,6 +21,7 @@
 
 #include "absl/status/statusor.h"
 #include "dao/mixed/registrationLookup.h"
+#include "dao/utils/interval.h"
 #include "models/ssidType.h"
 #include "statistic.pb.h"
 
@@ -83,12 +84,11 @@ struct MixedDao {
       int64_t starttime, int64_t endtime, const std::string& apDomain, models::SsidType ssidtype,
       int64_t returnPeriodS) const;
 
-  // One point per bucket of the bucket walk over [starttime, stoptime) with `step`, each with
-  // one unnamed item: the groups of the bucket's registered users plus the groups but one of
-  // its unregistered users. Registration times are not compared here. Ends for any step.
+  // One point per bucket of `buckets` (the bucket walk its caller made), each with one unnamed
+  // item: the groups of the bucket's registered users plus the groups but one of its
+  // unregistered users. Registration times are not compared here.
   absl::StatusOr<std::vector<StatisticItemArray>> GetTotalUserReturnTimeStat(
-      int64_t starttime, int64_t stoptime, int64_t step, const std::string& apDomain, models::SsidType ssidtype,
-      int64_t returnPeriodS) const;
+      const Buckets& buckets, const std::string& apDomain, models::SsidType ssidtype, int64_t returnPeriodS) const;
 
  private:
   // The two by-period diagrams: `query` selects each group's slot and the date or clock hour

@@ -71,31 +71,27 @@ absl::Status readBucketRow(const db::clickhouse::Row& row, const StartTimeLayout
 }  // namespace
 
 absl::StatusOr<std::vector<StatisticItemArray>> MixedDao::GetTotalUserReturnTimeStat(
-    int64_t starttime, int64_t stoptime, int64_t step, const std::string& apDomain, models::SsidType ssidtype,
-    int64_t returnPeriodS) const {
+    const Buckets& buckets, const std::string& apDomain, models::SsidType ssidtype, int64_t returnPeriodS) const {
   const SessionFilter filter = sessionFilter(apDomain, "", ssidtype);
   if (perBucketSeries) {
     const std::string sql = userReturnSql(kGroupsPerUser, filter.where, returnPeriodS);
     logging::Debug(sql);
     std::vector<StatisticItemArray> series;
-    while (starttime < stoptime) {
-      const int64_t periodStop = normalizeInterval(starttime, stoptime, step);
+    for (const Bucket& b : buckets.list) {
       absl::StatusOr<UserReturnRows> rows = readUserReturns(
-          *ChDB, sql, kGroupsPerUser, sessionValues(starttime, periodStop - 1, filter), KeyForm::kNormalized);
+          *ChDB, sql, kGroupsPerUser, sessionValues(b.start, b.stop - 1, filter), KeyForm::kNormalized);
       if (!rows.ok()) return rows.status();
       absl::StatusOr<Registrations> registrations =
           lookupRegistrations(*MysqlDB, rows->users(), KeyForm::kNormalized, registrationForm, callQueryParallelism);
       if (!registrations.ok()) return registrations.status();
-      series.push_back(point(starttime, bucketReturns(*rows, *registrations)));
-      starttime = periodStop;
+      series.push_back(point(b.start, bucketReturns(*rows, *registrations)));
     }
     return series;
   }
 
-  const std::vector<Bucket> buckets = WalkBuckets(starttime, stoptime, step);
-  const StartTimeLayout layout = LayOutStartTimes(buckets);
+  const StartTimeLayout layout = LayOutStartTimes(buckets.list);
   BucketedGroups read;
-  read.groups.assign(buckets.size(), 0);
+  read.groups.assign(buckets.list.size(), 0);
   if (!layout.bounds.empty()) {
     // The per-user template grouped by bucket as well.
     Sql aggregates("lower(username), domain, uniq(lower(username), domain, round(toUInt64(acctstarttime)/");
@@ -125,8 +121,8 @@ absl::StatusOr<std::vector<StatisticItemArray>> MixedDao::GetTotalUserReturnTime
     if (!registrations->Find(s.user).has_value()) --values[s.bucket];
   }
   std::vector<StatisticItemArray> series;
-  series.reserve(buckets.size());
-  for (size_t i = 0; i < buckets.size(); ++i) series.push_back(point(buckets[i].start, values[i]));
+  series.reserve(buckets.list.size());
+  for (size_t i = 0; i < buckets.list.size(); ++i) series.push_back(point(buckets.list[i].start, values[i]));
   return series;
 }
 

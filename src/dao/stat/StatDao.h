@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "absl/status/statusor.h"
+#include "dao/utils/interval.h"
 #include "models/ssidType.h"
 #include "statistic.pb.h"
 
@@ -52,25 +53,23 @@ struct StatDao {
   // connection; 1 runs them one after another (the CallQueryParallelism setting).
   int callQueryParallelism = 4;
 
-  // ---- Series: one point per bucket of the calendar walk (dao/utils/interval.h), each
-  // counting the half-open bucket [start, stop) of local wall-clock texts. Empty, with no query,
-  // when `starttime` is not before `stoptime`; one statement otherwise (none when no bucket can
-  // hold a row), answering what the per-bucket queries answer (those queries themselves on older
-  // servers). REQUIRES: IsWalkableStep(step) for a meaningful series (the walk still ends for any
-  // step).
+  // ---- Series: one point per bucket of `buckets`, the calendar walk its caller made
+  // (dao/utils/interval.h), each counting the half-open bucket [start, stop) of local wall-clock
+  // texts. Empty, with no query, when the walk has no bucket; one statement otherwise (none when
+  // no bucket can hold a row), answering what the per-bucket queries answer (those queries
+  // themselves on older servers, which log their text as for the walk's whole range).
 
   // Registrations (or updates) per bucket: one item with an empty name. Empty `apDomain` or
   // `nasIP` (a LIKE pattern) filters nothing.
   absl::StatusOr<std::vector<StatisticItemArray>> GetTotalRadstatUsersTimeStat(
-      int64_t starttime, int64_t stoptime, int64_t step, const std::string& apDomain,
-      const std::string& nasIP, models::SsidType ssidtype, bool update) const;
+      const Buckets& buckets, const std::string& apDomain, const std::string& nasIP, models::SsidType ssidtype,
+      bool update) const;
 
   // Registrations (or updates) per authentication type and bucket. Every point holds the items
   // "0" to "4" (0 when absent), then one item per other non-empty auth_type in name order; rows
   // with an empty or NULL auth_type count nowhere.
   absl::StatusOr<std::vector<StatisticItemArray>> GetTotalAuthTypeTimeStat(
-      int64_t starttime, int64_t stoptime, int64_t step, const std::string& apDomain,
-      models::SsidType ssidtype, bool update) const;
+      const Buckets& buckets, const std::string& apDomain, models::SsidType ssidtype, bool update) const;
 
   // ---- Diagrams over [starttime, endtime], both ends included.
 

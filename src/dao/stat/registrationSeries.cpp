@@ -1,7 +1,7 @@
 // The registration series of RetrieveTimeStatistic. The service asks one statement per series;
 // with perBucketSeries, or on a server without JSON_TABLE and window functions, which that
-// statement uses, one query per bucket of the calendar walk, the form the statement must always
-// agree with.
+// statement uses, one query per bucket of the calendar walk the caller made, the form the
+// statement must always agree with.
 #include <map>
 #include <optional>
 #include <string>
@@ -27,25 +27,23 @@ ItemGraphSingle Item(std::string name, double value) {
   return item;
 }
 
-// Walks [starttime, stoptime) and asks `bucket(start, stop)` for each bucket's items. A bucket
-// without a row makes the whole series empty: a count query that returns nothing has no
-// meaningful answer for any bucket.
+// Asks `bucket(start, stop)` for the items of each bucket in order. A bucket without a row
+// makes the whole series empty: a count query that returns nothing has no meaningful answer
+// for any bucket.
 template <class BucketItemsOf>
-absl::StatusOr<std::vector<StatisticItemArray>> WalkPerBucket(int64_t starttime, int64_t stoptime, int64_t step,
+absl::StatusOr<std::vector<StatisticItemArray>> WalkPerBucket(const std::vector<Bucket>& buckets,
                                                               const BucketItemsOf& bucket) {
   std::vector<StatisticItemArray> series;
-  while (starttime < stoptime) {
-    const int64_t periodStop = normalizeInterval(starttime, stoptime, step);
-    absl::StatusOr<BucketItems> items = bucket(starttime, periodStop);
+  for (const Bucket& b : buckets) {
+    absl::StatusOr<BucketItems> items = bucket(b.start, b.stop);
     if (!items.ok()) return items.status();
     if (!items->has_value()) {
       logging::Debug("No rows in result set");
       return std::vector<StatisticItemArray>{};
     }
     StatisticItemArray& point = series.emplace_back();
-    point.set_time(starttime);
+    point.set_time(b.start);
     for (ItemGraphSingle& item : **items) *point.add_item() = std::move(item);
-    starttime = periodStop;
   }
   return series;
 }
@@ -121,12 +119,11 @@ absl::StatusOr<std::vector<StatisticItemArray>> CollectSeries(const std::vector<
 
 // Runs the one-statement form (no statement when no bucket can hold a row) and collects it.
 template <class Entry, class Add, class Items>
-absl::StatusOr<std::vector<StatisticItemArray>> OneStatementSeries(db::mysql::Pool& pool, int64_t starttime,
-                                                                   int64_t stoptime, int64_t step, bool update,
+absl::StatusOr<std::vector<StatisticItemArray>> OneStatementSeries(db::mysql::Pool& pool,
+                                                                   const std::vector<Bucket>& buckets, bool update,
                                                                    bool byAuthType, const Sql& tail,
                                                                    const Entry& first, const Add& add,
                                                                    const Items& itemsOf) {
-  const std::vector<Bucket> buckets = WalkBuckets(starttime, stoptime, step);
   const RadstatBucketList list = radstatBucketList(buckets);
   const Sql statement = radstatSeriesStatement(update, byAuthType, tail, list);
   if (statement.empty()) return CollectSeries(buckets, list, {}, first, add, itemsOf);
@@ -141,12 +138,12 @@ absl::StatusOr<std::vector<StatisticItemArray>> OneStatementSeries(db::mysql::Po
 bool StatDao::OneStatement() const { return !perBucketSeries && DB->SupportsJsonTable(); }
 
 absl::StatusOr<std::vector<StatisticItemArray>> StatDao::GetTotalRadstatUsersTimeStat(
-    int64_t starttime, int64_t stoptime, int64_t step, const std::string& apDomain, const std::string& nasIP,
-    models::SsidType ssidtype, bool update) const {
+    const Buckets& buckets, const std::string& apDomain, const std::string& nasIP, models::SsidType ssidtype,
+    bool update) const {
   const Sql tail = radstatWhereTail(ssidtype, update, apDomain, nasIP);
   if (OneStatement()) {
     return OneStatementSeries(
-        *DB, starttime, stoptime, step, update, false, tail, 0.0,
+        *DB, buckets.list, update, false, tail, 0.0,
         [](double& count, const db::mysql::Row& row) -> absl::Status {
           absl::StatusOr<double> c = row.Double(1);
           if (!c.ok()) return c.status();
@@ -155,8 +152,8 @@ absl::StatusOr<std::vector<StatisticItemArray>> StatDao::GetTotalRadstatUsersTim
         },
         [](double count) { return std::vector<ItemGraphSingle>{Item("", count)}; });
   }
-  logging::Debug(registeredUsersCountQuery(update, starttime, stoptime, tail).text());
-  return WalkPerBucket(starttime, stoptime, step, [&](int64_t start, int64_t stop) -> absl::StatusOr<BucketItems> {
+  logging::Debug(registeredUsersCountQuery(update, buckets.starttime, buckets.stoptime, tail).text());
+  return WalkPerBucket(buckets.list, [&](int64_t start, int64_t stop) -> absl::StatusOr<BucketItems> {
     const Sql sql = registeredUsersCountQuery(update, start, stop, tail);
     absl::StatusOr<std::optional<db::mysql::Row>> row = DB->QueryRow(sql.text(), sql.values());
     if (!row.ok()) return row.status();
@@ -168,17 +165,16 @@ absl::StatusOr<std::vector<StatisticItemArray>> StatDao::GetTotalRadstatUsersTim
 }
 
 absl::StatusOr<std::vector<StatisticItemArray>> StatDao::GetTotalAuthTypeTimeStat(
-    int64_t starttime, int64_t stoptime, int64_t step, const std::string& apDomain, models::SsidType ssidtype,
-    bool update) const {
+    const Buckets& buckets, const std::string& apDomain, models::SsidType ssidtype, bool update) const {
   const Sql tail = radstatWhereTail(ssidtype, update, apDomain, "");
   if (OneStatement()) {
     return OneStatementSeries(
-        *DB, starttime, stoptime, step, update, true, tail, NoAuthTypes(),
+        *DB, buckets.list, update, true, tail, NoAuthTypes(),
         [](AuthTypeCounts& counts, const db::mysql::Row& row) { return AddAuthType(counts, row, 1); },
         AuthTypeItemList);
   }
-  logging::Debug(authTypeCountQuery(update, starttime, stoptime, tail).text());
-  return WalkPerBucket(starttime, stoptime, step, [&](int64_t start, int64_t stop) -> absl::StatusOr<BucketItems> {
+  logging::Debug(authTypeCountQuery(update, buckets.starttime, buckets.stoptime, tail).text());
+  return WalkPerBucket(buckets.list, [&](int64_t start, int64_t stop) -> absl::StatusOr<BucketItems> {
     const Sql sql = authTypeCountQuery(update, start, stop, tail);
     absl::StatusOr<std::vector<db::mysql::Row>> rows = DB->Query(sql.text(), sql.values());
     if (!rows.ok()) return rows.status();

@@ -178,23 +178,14 @@ int64_t normalizeInterval(int64_t& starttime, int64_t stoptime, int64_t step) {
   return std::min(finish, stoptime);
 }
 
-std::vector<Bucket> WalkBuckets(int64_t starttime, int64_t stoptime, int64_t step) {
-  std::vector<Bucket> buckets;
-  while (starttime < stoptime) {
+Buckets WalkBuckets(int64_t starttime, int64_t stoptime, int64_t step, int64_t limit) {
+  Buckets walk{.starttime = starttime, .stoptime = stoptime, .step = step, .list = {}};
+  while (starttime < stoptime && static_cast<int64_t>(walk.list.size()) <= limit) {
     const int64_t periodStop = normalizeInterval(starttime, stoptime, step);
-    buckets.push_back({starttime, periodStop});
+    walk.list.push_back({starttime, periodStop});
     starttime = periodStop;
   }
-  return buckets;
-}
-
-int64_t CountBuckets(int64_t starttime, int64_t stoptime, int64_t step, int64_t limit) {
-  int64_t count = 0;
-  while (starttime < stoptime && count <= limit) {
-    starttime = normalizeInterval(starttime, stoptime, step);
-    ++count;
-  }
-  return count;
+  return walk;
 }
 
 }  // namespace dao

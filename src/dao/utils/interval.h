@@ -28,6 +28,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace dao {
@@ -62,14 +63,22 @@ struct Bucket {
   bool operator==(const Bucket&) const = default;
 };
 
-// The buckets of the walk over [starttime, stoptime) with `step`, in order; empty when
-// starttime is not before stoptime.
-std::vector<Bucket> WalkBuckets(int64_t starttime, int64_t stoptime, int64_t step);
+// One walk: the range and step it was asked for, and its buckets in order (none when starttime
+// is not before stoptime). A series takes its buckets from here and never walks again; it reads
+// the range or the step only for what they decide besides the buckets (a look-back from the
+// requested start, the records it logs).
+struct Buckets {
+  int64_t starttime = 0;
+  int64_t stoptime = 0;
+  int64_t step = 0;
+  std::vector<Bucket> list;
+};
 
-// The number of buckets of that walk, counted without keeping them and only up to `limit + 1`:
-// a result above `limit` means "more than limit". Lets a caller refuse a range before it
-// queries anything.
-int64_t CountBuckets(int64_t starttime, int64_t stoptime, int64_t step, int64_t limit);
+// Walks [starttime, stoptime) with `step`, stopping once it holds `limit` + 1 buckets: a list
+// longer than `limit` means "more than limit", holds only the start of the walk and is no
+// series' walk. So a caller that refuses such a range pays no more for it than the limit.
+Buckets WalkBuckets(int64_t starttime, int64_t stoptime, int64_t step,
+                    int64_t limit = std::numeric_limits<int64_t>::max());
 
 // An arithmetic guess of the interval a time lies in, for a statement that assigns every row
 // to its bucket without searching a list per row. Given the points p[0..m-1] (m >= 2) and the

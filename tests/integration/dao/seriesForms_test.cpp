@@ -140,7 +140,7 @@ std::vector<int64_t> RowTimes() {
     times.push_back(r.start);
     times.push_back(r.stop);
     int i = 0;
-    for (const dao::Bucket& b : dao::WalkBuckets(r.start, r.stop, r.step)) {
+    for (const dao::Bucket& b : dao::WalkBuckets(r.start, r.stop, r.step).list) {
       if (i >= 12 && i % 4 != 0) {
         ++i;
         continue;
@@ -254,42 +254,44 @@ class SeriesForms : public ::testing::Test {
   void CompareAccounting(const Range& r, const UserFilter& f, const std::string& what) {
     using dao::AcctDao;
     const auto run = [&](auto op) { Compare<AcctDao>(acct_, acctPerBucket_, op, what); };
+    const dao::Buckets buckets = dao::WalkBuckets(r.start, r.stop, r.step);
     run([&](const AcctDao& d) {
-      return d.GetSessionTimeStat("t", r.start, r.stop, r.step, f.username, f.domain, f.ssid, f.nas, f.roles);
+      return d.GetSessionTimeStat("t", buckets, f.username, f.domain, f.ssid, f.nas, f.roles);
     });
     run([&](const AcctDao& d) {
-      return d.GetTrafficStat("in", "out", r.start, r.stop, r.step, f.username, f.domain, f.ssid, f.nas, f.roles,
+      return d.GetTrafficStat("in", "out", buckets, f.username, f.domain, f.ssid, f.nas, f.roles,
                               f.dashboard);
     });
     run([&](const AcctDao& d) {
-      return d.GetUserStat("c", r.start, r.stop, r.step, f.username, f.domain, f.ssid, f.nas, f.roles);
+      return d.GetUserStat("c", buckets, f.username, f.domain, f.ssid, f.nas, f.roles);
     });
     run([&](const AcctDao& d) {
-      return d.GetUserPresentStat("u", r.start, r.stop, r.step, f.username, f.domain, f.ssid, f.nas, f.roles);
+      return d.GetUserPresentStat("u", buckets, f.username, f.domain, f.ssid, f.nas, f.roles);
     });
     run([&](const AcctDao& d) {
-      return d.GetClientsPresentStat("d", r.start, r.stop, r.step, f.username, f.domain, f.ssid, f.nas, f.roles);
+      return d.GetClientsPresentStat("d", buckets, f.username, f.domain, f.ssid, f.nas, f.roles);
     });
   }
 
   void CompareTotals(const Range& r, const TotalsFilter& f, const std::string& what) {
     using dao::AcctDao;
+    const dao::Buckets buckets = dao::WalkBuckets(r.start, r.stop, r.step);
     Compare<AcctDao>(
         acct_, acctPerBucket_,
         [&](const AcctDao& d) {
-          return d.GetTotalOnlineUsersTimeStat(r.start, r.stop, r.step, f.apDomain, f.nas, f.ssidType);
+          return d.GetTotalOnlineUsersTimeStat(buckets, f.apDomain, f.nas, f.ssidType);
         },
         what + " online");
     Compare<AcctDao>(
         acct_, acctPerBucket_,
         [&](const AcctDao& d) {
-          return d.GetTotalSessionTimeStat(r.start, r.stop, r.step, f.apDomain, f.nas, f.ssidType);
+          return d.GetTotalSessionTimeStat(buckets, f.apDomain, f.nas, f.ssidType);
         },
         what + " sessions");
     Compare<AcctDao>(
         acct_, acctPerBucket_,
         [&](const AcctDao& d) {
-          return d.GetTotalTrafficTimeStat(r.start, r.stop, r.step, f.apDomain, f.nas, f.traffic, f.ssidType);
+          return d.GetTotalTrafficTimeStat(buckets, f.apDomain, f.nas, f.traffic, f.ssidType);
         },
         what + " traffic");
   }
@@ -298,16 +300,17 @@ class SeriesForms : public ::testing::Test {
   void CompareRegistrations(const dao::StatDao& reference, const Range& r, const RegistrationFilter& f,
                             const std::string& what) {
     using dao::StatDao;
+    const dao::Buckets buckets = dao::WalkBuckets(r.start, r.stop, r.step);
     Compare<StatDao>(
         stat_, reference,
         [&](const StatDao& d) {
-          return d.GetTotalRadstatUsersTimeStat(r.start, r.stop, r.step, f.apDomain, f.nas, f.ssidType, f.update);
+          return d.GetTotalRadstatUsersTimeStat(buckets, f.apDomain, f.nas, f.ssidType, f.update);
         },
         what + " users");
     Compare<StatDao>(
         stat_, reference,
         [&](const StatDao& d) {
-          return d.GetTotalAuthTypeTimeStat(r.start, r.stop, r.step, f.apDomain, f.ssidType, f.update);
+          return d.GetTotalAuthTypeTimeStat(buckets, f.apDomain, f.ssidType, f.update);
         },
         what + " auth types");
   }
@@ -394,40 +397,41 @@ std::vector<std::pair<std::string, std::function<Series()>>> AllSeries(const dao
                                                                        int64_t stop, int64_t step) {
   const UserFilter& u = kUserFilters[0];
   const TotalsFilter& t = kTotalsFilters[0];
+  const dao::Buckets buckets = dao::WalkBuckets(start, stop, step);
   return {
       {"session time",
        [=, &acct] {
-         return acct.GetSessionTimeStat("t", start, stop, step, u.username, u.domain, u.ssid, u.nas, u.roles);
+         return acct.GetSessionTimeStat("t", buckets, u.username, u.domain, u.ssid, u.nas, u.roles);
        }},
       {"traffic",
        [=, &acct] {
-         return acct.GetTrafficStat("in", "out", start, stop, step, u.username, u.domain, u.ssid, u.nas, u.roles,
+         return acct.GetTrafficStat("in", "out", buckets, u.username, u.domain, u.ssid, u.nas, u.roles,
                                     false);
        }},
       {"connections",
-       [=, &acct] { return acct.GetUserStat("c", start, stop, step, u.username, u.domain, u.ssid, u.nas, u.roles); }},
+       [=, &acct] { return acct.GetUserStat("c", buckets, u.username, u.domain, u.ssid, u.nas, u.roles); }},
       {"users",
        [=, &acct] {
-         return acct.GetUserPresentStat("u", start, stop, step, u.username, u.domain, u.ssid, u.nas, u.roles);
+         return acct.GetUserPresentStat("u", buckets, u.username, u.domain, u.ssid, u.nas, u.roles);
        }},
       {"devices",
        [=, &acct] {
-         return acct.GetClientsPresentStat("d", start, stop, step, u.username, u.domain, u.ssid, u.nas, u.roles);
+         return acct.GetClientsPresentStat("d", buckets, u.username, u.domain, u.ssid, u.nas, u.roles);
        }},
       {"online",
-       [=, &acct] { return acct.GetTotalOnlineUsersTimeStat(start, stop, step, t.apDomain, t.nas, t.ssidType); }},
+       [=, &acct] { return acct.GetTotalOnlineUsersTimeStat(buckets, t.apDomain, t.nas, t.ssidType); }},
       {"sessions",
-       [=, &acct] { return acct.GetTotalSessionTimeStat(start, stop, step, t.apDomain, t.nas, t.ssidType); }},
+       [=, &acct] { return acct.GetTotalSessionTimeStat(buckets, t.apDomain, t.nas, t.ssidType); }},
       {"total traffic",
        [=, &acct] {
-         return acct.GetTotalTrafficTimeStat(start, stop, step, t.apDomain, t.nas, t.traffic, t.ssidType);
+         return acct.GetTotalTrafficTimeStat(buckets, t.apDomain, t.nas, t.traffic, t.ssidType);
        }},
       {"registrations",
-       [=, &stat] { return stat.GetTotalRadstatUsersTimeStat(start, stop, step, "", "", models::kHotspot, false); }},
+       [=, &stat] { return stat.GetTotalRadstatUsersTimeStat(buckets, "", "", models::kHotspot, false); }},
       {"updates",
-       [=, &stat] { return stat.GetTotalRadstatUsersTimeStat(start, stop, step, "", "", models::kHotspot, true); }},
+       [=, &stat] { return stat.GetTotalRadstatUsersTimeStat(buckets, "", "", models::kHotspot, true); }},
       {"auth types",
-       [=, &stat] { return stat.GetTotalAuthTypeTimeStat(start, stop, step, "", models::kHotspot, false); }},
+       [=, &stat] { return stat.GetTotalAuthTypeTimeStat(buckets, "", models::kHotspot, false); }},
   };
 }
 
@@ -435,7 +439,7 @@ TEST_F(SeriesForms, EachSeriesSendsOneStatementPerCall) {
   DebugRecords log;
   // A regular grid, and months, whose statements carry their bounds.
   for (const Range& r : {kRanges[7], kRanges[6]}) {
-    const size_t buckets = dao::WalkBuckets(r.start, r.stop, r.step).size();
+    const size_t buckets = dao::WalkBuckets(r.start, r.stop, r.step).list.size();
     for (const auto& [name, run] : AllSeries(acct_, stat_, r.start, r.stop, r.step)) {
       const Series series = run();
       ASSERT_TRUE(series.ok()) << name << ": " << series.status();
@@ -443,7 +447,8 @@ TEST_F(SeriesForms, EachSeriesSendsOneStatementPerCall) {
       EXPECT_EQ(log.TakeStatements().size(), 1u) << r.what << ": " << name;
     }
     // The per-bucket form asks once per bucket.
-    ASSERT_TRUE(acctPerBucket_.GetUserStat("c", r.start, r.stop, r.step, "", "", "", "", {""}).ok());
+    ASSERT_TRUE(
+        acctPerBucket_.GetUserStat("c", dao::WalkBuckets(r.start, r.stop, r.step), "", "", "", "", {""}).ok());
     EXPECT_EQ(log.TakeStatements().size(), buckets);
   }
 
@@ -486,9 +491,10 @@ TEST_F(SeriesForms, OlderServersGetTheRegistrationSeriesPerBucket) {
   DebugRecords log;
   const Range& r = kRanges[7];
   queries->n = 0;
-  ASSERT_TRUE(olderStat.GetTotalRadstatUsersTimeStat(r.start, r.stop, r.step, "", "", models::kHotspot, false).ok());
-  ASSERT_TRUE(olderStat.GetTotalAuthTypeTimeStat(r.start, r.stop, r.step, "", models::kHotspot, true).ok());
-  EXPECT_EQ(queries->n, 2 * static_cast<int>(dao::WalkBuckets(r.start, r.stop, r.step).size()));
+  const dao::Buckets buckets = dao::WalkBuckets(r.start, r.stop, r.step);
+  ASSERT_TRUE(olderStat.GetTotalRadstatUsersTimeStat(buckets, "", "", models::kHotspot, false).ok());
+  ASSERT_TRUE(olderStat.GetTotalAuthTypeTimeStat(buckets, "", models::kHotspot, true).ok());
+  EXPECT_EQ(queries->n, 2 * static_cast<int>(buckets.list.size()));
   const std::vector<std::string> statements = log.TakeStatements();
   EXPECT_EQ(statements.size(), 2u);  // each series logs its query once
   for (const std::string& sql : statements) {
@@ -537,7 +543,7 @@ class SeriesFormsAtTheLimit : public ::testing::Test {
 
   // Checks a range of exactly 100,000 buckets against the per-bucket form on each window.
   void Check(int64_t start, int64_t stop, int64_t step) {
-    const std::vector<dao::Bucket> buckets = dao::WalkBuckets(start, stop, step);
+    const std::vector<dao::Bucket> buckets = dao::WalkBuckets(start, stop, step).list;
     ASSERT_EQ(buckets.size(), 100000u);
     const auto series = AllSeries(acct_, stat_, start, stop, step);
     // The buckets [first, last] that hold each window.
@@ -589,7 +595,7 @@ TEST_F(SeriesFormsAtTheLimit, MinutesOnARegularGrid) {
 
 TEST_F(SeriesFormsAtTheLimit, DaysOverTwoHundredYearsOfClockChanges) {
   const int64_t start = 20 * kDay;  // 1970-01-21: its look-back stays after the epoch
-  Check(start, dao::WalkBuckets(start, kSpringMidnight + 100000 * kDay, kDay)[99999].stop, kDay);
+  Check(start, dao::WalkBuckets(start, kSpringMidnight + 100000 * kDay, kDay).list[99999].stop, kDay);
 }
 
 }  // namespace

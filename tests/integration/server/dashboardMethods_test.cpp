@@ -354,7 +354,8 @@ TEST_F(DashboardMethods, UserReturnSeriesOfRetrieveTimeStatistic) {
   grpc::ClientContext ctx;
   grpc::Status s = d_->stub().RetrieveTimeStatistic(&ctx, req, &got);
   ASSERT_TRUE(s.ok()) << s.error_message();
-  std::vector<StatisticItemArray> want = Must(mixed_.GetTotalUserReturnTimeStat(kStart, kEnd, 86400, kDomain, 0, 3600));
+  std::vector<StatisticItemArray> want =
+      Must(mixed_.GetTotalUserReturnTimeStat(dao::WalkBuckets(kStart, kEnd, 86400), kDomain, 0, 3600));
   ASSERT_EQ(got.array_size(), static_cast<int>(want.size()));
   ASSERT_EQ(want.size(), 7u);
   double total = 0;

@@ -386,24 +386,30 @@ TEST(WalkBuckets, ListsTheWalkAndCountsItUpToALimit) {
   const int64_t to = At({2024, 10, 28, 5});
   for (int64_t step : {int64_t{900}, kHour, kDay, kWeek, kMonth}) {
     std::vector<Bucket> expected = Walk(from, to, step);
-    std::vector<dao::Bucket> walked = WalkBuckets(from, to, step);
+    std::vector<dao::Bucket> walked = WalkBuckets(from, to, step).list;
     ASSERT_EQ(walked.size(), expected.size()) << step;
     for (size_t i = 0; i < walked.size(); ++i) {
       EXPECT_EQ(walked[i].start, expected[i].from) << step << " #" << i;
       EXPECT_EQ(walked[i].stop, expected[i].to) << step << " #" << i;
     }
     const int64_t n = static_cast<int64_t>(expected.size());
-    EXPECT_EQ(CountBuckets(from, to, step, 100000), n) << step;
-    EXPECT_EQ(CountBuckets(from, to, step, n), n) << step;
+    EXPECT_EQ(WalkBuckets(from, to, step, 100000).list, walked) << step;
+    EXPECT_EQ(WalkBuckets(from, to, step, n).list, walked) << step;
     if (n > 1) {
-      EXPECT_EQ(CountBuckets(from, to, step, n - 1), n) << "stops one past the limit";
+      const std::vector<dao::Bucket> cut = WalkBuckets(from, to, step, n - 1).list;
+      EXPECT_EQ(static_cast<int64_t>(cut.size()), n) << "stops one past the limit";
     }
   }
-  EXPECT_TRUE(WalkBuckets(to, from, kHour).empty());
-  EXPECT_TRUE(WalkBuckets(from, from, kHour).empty());
-  EXPECT_EQ(CountBuckets(to, from, kHour, 10), 0);
-  // A one-second step over ten years is refused early: the count stops just past the limit.
-  EXPECT_EQ(CountBuckets(0, 10 * kYear, 1, 100000), 100001);
+  EXPECT_TRUE(WalkBuckets(to, from, kHour).list.empty());
+  EXPECT_TRUE(WalkBuckets(from, from, kHour).list.empty());
+  EXPECT_TRUE(WalkBuckets(to, from, kHour, 10).list.empty());
+  // A one-second step over ten years is refused early: the walk stops just past the limit.
+  const Buckets cut = WalkBuckets(0, 10 * kYear, 1, 100000);
+  EXPECT_EQ(cut.list.size(), 100001u);
+  // The walk keeps what it was asked for: some series read it besides the buckets.
+  EXPECT_EQ(cut.starttime, 0);
+  EXPECT_EQ(cut.stoptime, 10 * kYear);
+  EXPECT_EQ(cut.step, 1);
 }
 
 }  // namespace

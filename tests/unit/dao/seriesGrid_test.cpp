@@ -44,7 +44,7 @@ TEST(FitIndexGuess, WithinItsDriftEverywhereAndExactOnRegularGrids) {
   };
   for (const Case& c : cases) {
     std::vector<int64_t> points;
-    for (const Bucket& b : WalkBuckets(c.start, c.stop, c.step)) {
+    for (const Bucket& b : WalkBuckets(c.start, c.stop, c.step).list) {
       if (points.empty()) points.push_back(b.start);
       points.push_back(b.stop);
     }

@@ -128,7 +128,7 @@ TEST(CheckSeriesStep, RefusesStepsThatCannotWalkAndRangesWithTooManyBuckets) {
       {"25", 25, 30 * day, "parameter \"step\" = 25 cuts the range from 0 to 2592000 into more than 100000 buckets"},
   };
   for (const Case& c : refused) {
-    absl::Status s = CheckSeriesStep(ReadStepParam(Params({{"step", c.step}})), 0, c.stop, c.value);
+    absl::Status s = CheckSeriesStep(ReadStepParam(Params({{"step", c.step}})), 0, c.stop, c.value).status();
     EXPECT_EQ(s.code(), absl::StatusCode::kInvalidArgument) << c.step;
     EXPECT_EQ(s.message(), c.message);
   }

@@ -206,7 +206,8 @@ class MixedDaoTest : public ::testing::Test {
     auto classes = dao_.GetUserReturnCountStat(kFrom, kTo, apDomain, models::kHotspot, period);
     auto top = dao_.GetTopTotalUserReturnByApdomain(kFrom, kTo, apDomain, models::kHotspot, period);
     // A step longer than the window: one bucket from its start.
-    auto series = dao_.GetTotalUserReturnTimeStat(kFrom, kTo + 1, 400 * kDay, apDomain, models::kHotspot, period);
+    auto series = dao_.GetTotalUserReturnTimeStat(dao::WalkBuckets(kFrom, kTo + 1, 400 * kDay), apDomain,
+                                                  models::kHotspot, period);
     EXPECT_TRUE(unique.ok()) << unique.status();
     EXPECT_TRUE(total.ok()) << total.status();
     EXPECT_TRUE(perDay.ok()) << perDay.status();
@@ -381,7 +382,8 @@ TEST_F(MixedDaoTest, SeriesCountsGroupsPerBucketOfTheLocalDayGrid) {
       {0, {{At(10, 0), 7}}},  // no walkable step: the range is one bucket
   };
   for (const Case& c : cases) {
-    auto series = dao_.GetTotalUserReturnTimeStat(At(10, 0), At(14, 0), c.step, "", models::kHotspot, kHour);
+    auto series =
+        dao_.GetTotalUserReturnTimeStat(dao::WalkBuckets(At(10, 0), At(14, 0), c.step), "", models::kHotspot, kHour);
     ASSERT_TRUE(series.ok()) << series.status();
     EXPECT_EQ(ToPoints(*series), c.want) << "step " << c.step;
   }
@@ -522,7 +524,7 @@ TEST_F(MixedDaoTest, EveryFormAnswersTheSame) {
   // Days over the month, hours over three days.
   auto series = [this](int64_t step, int64_t period) {
     const int64_t from = step == kDay ? kFrom : At(9, 0), to = step == kDay ? kTo + 1 : At(12, 0);
-    auto s = dao_.GetTotalUserReturnTimeStat(from, to, step, "", models::kHotspot, period);
+    auto s = dao_.GetTotalUserReturnTimeStat(dao::WalkBuckets(from, to, step), "", models::kHotspot, period);
     EXPECT_TRUE(s.ok()) << s.status();
     return s.ok() ? ToPoints(*s) : Points{};
   };
@@ -583,7 +585,7 @@ TEST_F(MixedDaoTest, ADatabaseFailureFailsTheWholeOperation) {
         dao_.GetUserReturnCountStat(kFrom, kTo, "", p, kDay).status(),
         dao_.GetTopTotalUserReturnByApdomain(kFrom, kTo, "", p, kDay).status(),
         // The first buckets have no session and succeed; the failure of a later one drops them.
-        dao_.GetTotalUserReturnTimeStat(kFrom, kTo, kDay, "", p, kDay).status(),
+        dao_.GetTotalUserReturnTimeStat(dao::WalkBuckets(kFrom, kTo, kDay), "", p, kDay).status(),
     };
   };
   dao_.MysqlDB = DeadMySql();

@@ -76,8 +76,8 @@ TEST_F(StatDaoTest, SeriesCountsHalfOpenBucketsOnTheLocalDayGrid) {
       Created(kWed + 2 * kDay + 6 * kHour - 1),
       Created(kWed + 2 * kDay + 6 * kHour),    // on the stop: outside
   }).ok());
-  auto series = dao_.GetTotalRadstatUsersTimeStat(kWed + 10 * kHour, kWed + 2 * kDay + 6 * kHour, kDay, "", "",
-                                                  models::kHotspot, false);
+  auto series = dao_.GetTotalRadstatUsersTimeStat(
+      dao::WalkBuckets(kWed + 10 * kHour, kWed + 2 * kDay + 6 * kHour, kDay), "", "", models::kHotspot, false);
   ASSERT_TRUE(series.ok()) << series.status();
   const Points want = {
       {kWed + 10 * kHour, {{"", 2}}},
@@ -137,7 +137,8 @@ TEST_F(StatDaoTest, FiltersSelectTheSameRowsInSeriesBreakdownAndTotal) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(absl::StrCat(c.type, c.update ? " updated" : " created", " ap=", c.apDomain, " nas=", c.nasIP));
-    auto series = dao_.GetTotalRadstatUsersTimeStat(kWed, kWed + kDay, kDay, c.apDomain, c.nasIP, c.type, c.update);
+    auto series = dao_.GetTotalRadstatUsersTimeStat(dao::WalkBuckets(kWed, kWed + kDay, kDay), c.apDomain, c.nasIP,
+                                                    c.type, c.update);
     ASSERT_TRUE(series.ok()) << series.status();
     const Points want = {{kWed, {{"", c.want}}}};
     EXPECT_EQ(ToPoints(*series), want);
@@ -169,7 +170,8 @@ TEST_F(StatDaoTest, WildcardsInADomainNameAreItsCharacters) {
   };
   for (const auto& [apDomain, want] : cases) {
     SCOPED_TRACE(apDomain);
-    auto series = dao_.GetTotalRadstatUsersTimeStat(kWed, kWed + kDay, kDay, apDomain, "", models::kHotspot, false);
+    auto series = dao_.GetTotalRadstatUsersTimeStat(dao::WalkBuckets(kWed, kWed + kDay, kDay), apDomain, "",
+                                                    models::kHotspot, false);
     ASSERT_TRUE(series.ok()) << series.status();
     EXPECT_EQ(ToPoints(*series), (Points{{kWed, {{"", want}}}}));
   }
@@ -194,7 +196,7 @@ TEST_F(StatDaoTest, AuthTypeSeriesReportsTheFiveClassesAndEveryOtherNonEmptyType
   }).ok());
   const Items allZero = {{"0", 0}, {"1", 0}, {"2", 0}, {"3", 0}, {"4", 0}};
 
-  auto created = dao_.GetTotalAuthTypeTimeStat(t, t + 2 * kHour, kHour, "", models::kHotspot, false);
+  auto created = dao_.GetTotalAuthTypeTimeStat(dao::WalkBuckets(t, t + 2 * kHour, kHour), "", models::kHotspot, false);
   ASSERT_TRUE(created.ok()) << created.status();
   const Points wantCreated = {
       {t, {{"0", 0}, {"1", 2}, {"2", 0}, {"3", 0}, {"4", 0}, {"10", 1}, {"7", 1}}},
@@ -202,7 +204,7 @@ TEST_F(StatDaoTest, AuthTypeSeriesReportsTheFiveClassesAndEveryOtherNonEmptyType
   };
   EXPECT_EQ(ToPoints(*created), wantCreated);
 
-  auto updated = dao_.GetTotalAuthTypeTimeStat(t, t + 2 * kHour, kHour, "", models::kHotspot, true);
+  auto updated = dao_.GetTotalAuthTypeTimeStat(dao::WalkBuckets(t, t + 2 * kHour, kHour), "", models::kHotspot, true);
   ASSERT_TRUE(updated.ok()) << updated.status();
   const Points wantUpdated = {
       {t, {{"0", 0}, {"1", 2}, {"2", 0}, {"3", 0}, {"4", 0}, {"10", 1}, {"7", 1}}},
@@ -210,7 +212,8 @@ TEST_F(StatDaoTest, AuthTypeSeriesReportsTheFiveClassesAndEveryOtherNonEmptyType
   };
   EXPECT_EQ(ToPoints(*updated), wantUpdated);
 
-  auto elsewhere = dao_.GetTotalAuthTypeTimeStat(t, t + kHour, kHour, ".b.example", models::kHotspot, true);
+  auto elsewhere =
+      dao_.GetTotalAuthTypeTimeStat(dao::WalkBuckets(t, t + kHour, kHour), ".b.example", models::kHotspot, true);
   ASSERT_TRUE(elsewhere.ok()) << elsewhere.status();
   EXPECT_EQ(ToPoints(*elsewhere), (Points{{t, allZero}}));
 }
@@ -313,24 +316,28 @@ TEST(StatDaoWithoutServer, SeriesOverAnEmptyRangeRunNoQuery) {
   ASSERT_TRUE(pool.ok()) << pool.status();
   const dao::StatDao dao{*pool};
   for (const auto& [start, stop] : {std::pair<int64_t, int64_t>{kWed, kWed}, {kWed + 1, kWed}}) {
-    auto users = dao.GetTotalRadstatUsersTimeStat(start, stop, kHour, ".a.b", "10.%", models::kHotspot, false);
+    auto users =
+        dao.GetTotalRadstatUsersTimeStat(dao::WalkBuckets(start, stop, kHour), ".a.b", "10.%", models::kHotspot, false);
     ASSERT_TRUE(users.ok()) << users.status();
     EXPECT_TRUE(users->empty());
-    auto auth = dao.GetTotalAuthTypeTimeStat(start, stop, kHour, ".a.b", models::kHotspot, true);
+    auto auth = dao.GetTotalAuthTypeTimeStat(dao::WalkBuckets(start, stop, kHour), ".a.b", models::kHotspot, true);
     ASSERT_TRUE(auth.ok()) << auth.status();
     EXPECT_TRUE(auth->empty());
   }
   // The same DAO fails as soon as a query is due.
-  EXPECT_FALSE(dao.GetTotalRadstatUsersTimeStat(kWed, kWed + 1, kHour, "", "", models::kHotspot, false).ok());
-  EXPECT_FALSE(dao.GetTotalAuthTypeTimeStat(kWed, kWed + 1, kHour, "", models::kHotspot, false).ok());
+  EXPECT_FALSE(
+      dao.GetTotalRadstatUsersTimeStat(dao::WalkBuckets(kWed, kWed + 1, kHour), "", "", models::kHotspot, false).ok());
+  EXPECT_FALSE(dao.GetTotalAuthTypeTimeStat(dao::WalkBuckets(kWed, kWed + 1, kHour), "", models::kHotspot, false).ok());
 }
 
 TEST_F(StatDaoTest, DatabaseFailureComesBackUnchangedWithNoResult) {
   ASSERT_TRUE(db_->Insert({Created(kWed)}).ok());
   ASSERT_TRUE(db_->pool()->Query("DROP TABLE radstat", {}).ok());
   const std::function<absl::Status()> calls[] = {
-      [&] { return dao_.GetTotalRadstatUsersTimeStat(kWed, kWed + kDay, kHour, "", "", 0, false).status(); },
-      [&] { return dao_.GetTotalAuthTypeTimeStat(kWed, kWed + kDay, kHour, "", 0, true).status(); },
+      [&] {
+        return dao_.GetTotalRadstatUsersTimeStat(dao::WalkBuckets(kWed, kWed + kDay, kHour), "", "", 0, false).status();
+      },
+      [&] { return dao_.GetTotalAuthTypeTimeStat(dao::WalkBuckets(kWed, kWed + kDay, kHour), "", 0, true).status(); },
       [&] { return dao_.GetAverageRadstatUsersByDayOfWeek(kWed, kWed + kDay, "", "", 0, false).status(); },
       [&] { return dao_.GetAverageRadstatUsersByHourOfDay(kWed, kWed + kDay, "", "", 0, true).status(); },
       [&] {
