@@ -1,13 +1,16 @@
 // The bucket walk: how a time series cuts a range into calendar-aligned buckets.
 //
 // Times are int64 seconds since the epoch; calendar alignment uses the process's local time
-// zone (TZ honoured, read on every call). A series walks its range like this:
+// zone (TZ honoured, read on every call). WalkBuckets cuts a range like this:
 //
 //   while (starttime < stoptime) {
 //     int64_t periodStop = normalizeInterval(starttime, stoptime, step);
-//     ... one query over the bucket [starttime, periodStop), point time = starttime ...
+//     ... the bucket [starttime, periodStop), point time = starttime ...
 //     starttime = periodStop;
 //   }
+//
+// A request's range is walked once, where the step is checked, and the series operations take
+// the walk (Buckets) rather than walking again.
 //
 // REQUIRES for a meaningful walk: IsWalkableStep(step). A series refuses any other step (or
 // replaces it) before walking; normalizeInterval does not hang on one either way (see there).
