@@ -69,7 +69,7 @@ inline constexpr UserReturnQuery kGroupsByApDomain{
     UserReturnColumns::kLabel};
 
 // The sessions that count: started within the window (both bounds inclusive, bound first), of
-// one SSID category, under `apDomain` when not empty (GetNestedDomainClause over acctapdomain)
+// one SSID category, under `apDomain` when not empty (NestedDomainCondition over acctapdomain)
 // and with a NAS address like `nasIP` when not empty.
 struct SessionFilter {
   std::string where;
