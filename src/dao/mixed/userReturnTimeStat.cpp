@@ -75,13 +75,13 @@ absl::StatusOr<std::vector<StatisticItemArray>> MixedDao::GetTotalUserReturnTime
     int64_t returnPeriodS) const {
   const SessionFilter filter = sessionFilter(apDomain, "", ssidtype);
   if (perBucketSeries) {
-    const std::string sql = userReturnSql(kGroupsPerUser, filter.where, returnPeriodS);
-    logging::Debug(sql);
+    // One text for every bucket: only the bounds bound to it differ.
+    logging::Debug(userReturnSql(kGroupsPerUser, filter.Where(starttime, stoptime), returnPeriodS).text());
     std::vector<StatisticItemArray> series;
     while (starttime < stoptime) {
       const int64_t periodStop = normalizeInterval(starttime, stoptime, step);
-      absl::StatusOr<UserReturnRows> rows = readUserReturns(
-          *ChDB, sql, kGroupsPerUser, sessionValues(starttime, periodStop - 1, filter), KeyForm::kNormalized);
+      const Sql sql = userReturnSql(kGroupsPerUser, filter.Where(starttime, periodStop - 1), returnPeriodS);
+      absl::StatusOr<UserReturnRows> rows = readUserReturns(*ChDB, sql, kGroupsPerUser, KeyForm::kNormalized);
       if (!rows.ok()) return rows.status();
       absl::StatusOr<Registrations> registrations =
           lookupRegistrations(*MysqlDB, rows->users(), KeyForm::kNormalized, registrationForm, callQueryParallelism);
