@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <utility>
-#include <variant>
 
 #include "text/utf8.h"
 
@@ -28,16 +27,7 @@ Sql DomainAndBelow(const std::string& reversed, Column field) {
   return sql;
 }
 
-// Every value of these conditions is a text.
-Clause ToClause(const Sql& sql) {
-  Clause clause{sql.text(), {}};
-  for (const SqlValue& v : sql.values()) clause.values.push_back(std::get<std::string>(v));
-  return clause;
-}
-
 }  // namespace
-
-Clause AlwaysTrueClause() { return Clause{std::string(kAlwaysTrue), {}}; }
 
 std::string EscapeLike(std::string_view text) {
   std::string out;
@@ -113,18 +103,6 @@ Sql RoleDomainsCondition(Column field, const std::vector<std::string>& roleDomai
   Sql sql(" and ");
   sql.Append(clause);
   return sql;
-}
-
-Clause GetNestedDomainClause(std::string_view domain, Column field) {
-  return ToClause(NestedDomainCondition(domain, field));
-}
-
-Clause BuildDomainsClause(Column field, const std::vector<std::string>& domains) {
-  return ToClause(DomainsCondition(field, domains));
-}
-
-Clause BuildRoleDomainsClause(Column field, const std::vector<std::string>& roleDomains) {
-  return ToClause(RoleDomainsCondition(field, roleDomains));
 }
 
 }  // namespace domains

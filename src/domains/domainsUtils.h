@@ -18,19 +18,8 @@
 
 namespace domains {
 
-// The conditions below as text with their values as texts, for callers that read them apart.
-// A caller that builds SQL appends the Sql form (the *Condition functions) instead.
-struct Clause {
-  std::string text;
-  std::vector<std::string> values;
-
-  bool empty() const { return text.empty(); }
-  bool operator==(const Clause&) const = default;
-};
-
 // The condition that holds for every row.
 inline constexpr std::string_view kAlwaysTrue = "(1)";
-Clause AlwaysTrueClause();
 
 // `s` with its Unicode code points in reverse order. A byte that is not part of a valid UTF-8
 // sequence counts as one U+FFFD, so the result is always valid UTF-8.
@@ -57,21 +46,16 @@ bool IsRootDomain(std::string_view domain);
 //    by ".%" when `domain` begins with ".": the domain and every domain below it;
 //  - " (F = ?) " with the reversed domain otherwise: that one domain.
 // The domain is reversed untrimmed; only the blank test trims it.
-Clause GetNestedDomainClause(std::string_view domain, Column field);
+Sql NestedDomainCondition(std::string_view domain, Column field);
 
 // "((F = ? or F like ?) or (F = ? or F like ?) ...)", one part per non-empty entry, each
 // selecting the trimmed, reversed entry and its sub-domains; values in entry order. Empty when
 // the list has no non-empty entry, and empty (no filter at all) as soon as an entry is a root
 // domain, whatever the others are. A leading "." gets no special meaning here.
-Clause BuildDomainsClause(Column field, const std::vector<std::string>& domains);
-
-// " and " followed by BuildDomainsClause(field, roleDomains), for a WHERE text that already
-// holds a condition; empty when that clause is empty.
-Clause BuildRoleDomainsClause(Column field, const std::vector<std::string>& roleDomains);
-
-// The three conditions above, as Sql.
-Sql NestedDomainCondition(std::string_view domain, Column field);
 Sql DomainsCondition(Column field, const std::vector<std::string>& domains);
+
+// " and " followed by DomainsCondition(field, roleDomains), for a WHERE text that already
+// holds a condition; empty when that clause is empty.
 Sql RoleDomainsCondition(Column field, const std::vector<std::string>& roleDomains);
 
 }  // namespace domains

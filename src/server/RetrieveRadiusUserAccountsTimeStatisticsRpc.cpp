@@ -36,7 +36,7 @@ absl::StatusOr<AccountStatisticsResponse> Server::RetrieveRadiusUserAccountsTime
        },
        [&]() -> absl::Status {
          logging::Fields withCause = params;
-         withCause.push_back({"cause", cause.OrderCause});
+         withCause.push_back({"cause", cause.OrderCause.text()});
          logging::Debug("GetRadiusUserStatsticsOnlyRadacct with params: ", std::move(withCause));
          absl::StatusOr<std::vector<dao::AccountStat>> page =
              AcctDao->GetRadiusUserStatsticsOnlyRadacct(req.username(), req.domain(), timeStart, timeEnd, &cause);

@@ -12,10 +12,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "db/clickhouse/bind.h"
 #include "domains/domainsUtils.h"
+#include "domains/sql.h"
 #include "text/utf8.h"
 
 namespace {
@@ -68,47 +70,59 @@ void CheckAndBelow(const std::vector<std::string>& values, size_t at) {
 }
 
 // `where` is the WHERE text that holds the clause's text.
-void CheckBinds(const std::string& where, const domains::Clause& clause) {
-  db::BoundValues values(clause.values.begin(), clause.values.end());
-  Check(db::clickhouse::Bind("select count() from radacct where" + where, values).ok());
+void CheckBinds(const std::string& where, const domains::Sql& clause) {
+  Check(db::clickhouse::Bind("select count() from radacct where" + where, clause.values()).ok());
+}
+
+// Every value of a domain condition is a text.
+std::vector<std::string> TextsOf(const domains::Sql& clause) {
+  std::vector<std::string> texts;
+  for (const domains::SqlValue& v : clause.values()) {
+    const std::string* text = std::get_if<std::string>(&v);
+    Check(text != nullptr);
+    texts.push_back(*text);
+  }
+  return texts;
 }
 
 void CheckNested(std::string_view domain) {
-  const domains::Clause clause = domains::GetNestedDomainClause(domain, kField);
-  if (clause.text == domains::kAlwaysTrue) {
-    Check(clause.values.empty());
+  const domains::Sql clause = domains::NestedDomainCondition(domain, kField);
+  const std::vector<std::string> values = TextsOf(clause);
+  if (clause.text() == domains::kAlwaysTrue) {
+    Check(values.empty());
     return;
   }
-  if (clause.text == " (acctapdomain = ?) ") {
-    Check(clause.values.size() == 1);
-    if (IsUtf8(domain)) Check(domains::Reverse(clause.values[0]) == domain);
+  if (clause.text() == " (acctapdomain = ?) ") {
+    Check(values.size() == 1);
+    if (IsUtf8(domain)) Check(domains::Reverse(values[0]) == domain);
   } else {
-    Check(clause.text == " " + std::string(kAndBelow) + " ");
-    Check(clause.values.size() == 2);
-    CheckAndBelow(clause.values, 0);
+    Check(clause.text() == " " + std::string(kAndBelow) + " ");
+    Check(values.size() == 2);
+    CheckAndBelow(values, 0);
     // The leading "." asks for the sub-domains and is no part of the name.
-    if (IsUtf8(domain)) Check("." + domains::Reverse(clause.values[0]) == domain);
+    if (IsUtf8(domain)) Check("." + domains::Reverse(values[0]) == domain);
   }
-  CheckBinds(clause.text, clause);
+  CheckBinds(clause.text(), clause);
 }
 
 void CheckList(const std::vector<std::string>& list) {
-  const domains::Clause clause = domains::BuildDomainsClause(kField, list);
-  const size_t parts = clause.values.size() / 2;
-  Check(clause.values.size() % 2 == 0 && parts <= list.size());
+  const domains::Sql clause = domains::DomainsCondition(kField, list);
+  const std::vector<std::string> values = TextsOf(clause);
+  const size_t parts = values.size() / 2;
+  Check(values.size() % 2 == 0 && parts <= list.size());
   std::string expected;
   for (size_t i = 0; i < parts; ++i) {
     expected += i == 0 ? "(" : " or ";
     expected += kAndBelow;
-    CheckAndBelow(clause.values, 2 * i);
+    CheckAndBelow(values, 2 * i);
   }
   if (parts > 0) expected += ")";
-  Check(clause.text == expected);
+  Check(clause.text() == expected);
 
-  const domains::Clause role = domains::BuildRoleDomainsClause(kField, list);
-  Check(role.values == clause.values);
-  Check(role.text == (clause.empty() ? "" : " and " + clause.text));
-  CheckBinds(" (1)" + role.text, role);
+  const domains::Sql role = domains::RoleDomainsCondition(kField, list);
+  Check(role.values() == clause.values());
+  Check(role.text() == (clause.empty() ? "" : " and " + clause.text()));
+  CheckBinds(" (1)" + role.text(), role);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Usage per access point of one access-point domain: one grouped query.
-#include "absl/strings/str_cat.h"
 #include "dao/acct/AcctDao.h"
+#include "dao/acct/entityFilters.h"
 #include "dao/acct/entityRows.h"
 #include "db/clickhouse/pool.h"
 #include "base/statusMacros.h"
@@ -30,28 +30,11 @@ absl::StatusOr<ApAcctStat> ReadAccessPoint(const db::clickhouse::Row& row) {
 absl::StatusOr<std::vector<ApAcctStat>> AcctDao::MakeApAcctStats(const std::string& apDomain,
                                                                  const NameDomain* ssid, int64_t starttime,
                                                                  int64_t stoptime) const {
-  std::string where = " (acctapdomain = reverseUTF8(?)) ";
-  db::BoundValues values{apDomain};
-  if (starttime > 0) {
-    where += "and (acctstarttime >= ? ) ";
-    values.emplace_back(starttime);
-  }
-  if (stoptime > 0) {
-    where += "and (acctstarttime < ? ) ";
-    values.emplace_back(stoptime);
-  }
-  if (ssid != nullptr && !ssid->name().empty() && !ssid->domain().empty()) {
-    where += "and (acctssid = ?) and (domain = reverseUTF8(?))";
-    values.emplace_back(ssid->name());
-    values.emplace_back(ssid->domain());
-  }
-  const std::string sql = absl::StrCat(
-      "select nasipaddress, acctapid, count(), uniq(callingstationid), uniq(lower(username), domain), "
-      "sum(acctinputoctets), sum(acctoutputoctets), sum(outputpacketlost) from radacct where ",
-      where, " group by nasipaddress, acctapid");
-  LogQuery(sql, values);
+  const Sql sql = accessPointsQuery(apDomain, starttime, stoptime, ssid != nullptr ? ssid->name() : "",
+                                    ssid != nullptr ? ssid->domain() : "");
+  LogQuery(sql.text(), sql.values());
 
-  absl::StatusOr<db::clickhouse::Result> rows = DB->Query(sql, values);
+  absl::StatusOr<db::clickhouse::Result> rows = DB->Query(sql.text(), sql.values());
   if (!rows.ok()) {
     logging::Error("Can't make query", {{"error", rows.status()}});
     return rows.status();

@@ -1,7 +1,6 @@
 // Usage per user account (a lower-cased user name within a user domain): the totals and
 // devices of one account, and a sorted page of the accounts matching a pattern with their
 // number.
-#include "absl/strings/str_cat.h"
 #include "dao/acct/AcctDao.h"
 #include "dao/acct/entityFilters.h"
 #include "dao/acct/entityRows.h"
@@ -100,10 +99,9 @@ absl::StatusOr<std::vector<AccountStat>> AcctDao::GetRadiusUserStatsticsOnlyRada
   Sql query("select lower(username), reverseUTF8(domain), ");
   query.Add(kTotals).Add(" from radacct ").Append(accountingListFilter(username, domain, starttime, stoptime));
   query.Add(" group by lower(username), domain");
-  // The ordering tail comes as text from GetOrderCause, made of its fixed texts and numbers only.
-  const std::string sql = absl::StrCat(query.text(), cause != nullptr ? cause->OrderCause : "");
-  logging::Debug(sql);
-  absl::StatusOr<db::clickhouse::Result> rows = DB->Query(sql, query.values());
+  if (cause != nullptr) query.Append(cause->OrderCause);
+  logging::Debug(query.text());
+  absl::StatusOr<db::clickhouse::Result> rows = DB->Query(query.text(), query.values());
   if (!rows.ok()) {
     logging::Error("Can't make query", {{"error", rows.status()}});
     return rows.status();

@@ -136,4 +136,19 @@ Sql ssidTypeStatisticQuery(const std::string& apDomain, int64_t startTime, int64
   return sql.Add(" GROUP BY ssidtype");
 }
 
+Sql accessPointsQuery(const std::string& apDomain, int64_t starttime, int64_t stoptime, std::string_view ssidName,
+                      std::string_view ssidDomain) {
+  Sql sql = Sql::Of(
+      "select nasipaddress, acctapid, count(), uniq(callingstationid), uniq(lower(username), domain), "
+      "sum(acctinputoctets), sum(acctoutputoctets), sum(outputpacketlost) from radacct where  (acctapdomain = "
+      "reverseUTF8(?)) ",
+      apDomain);
+  if (starttime > 0) sql.Add("and (acctstarttime >= ? ) ", starttime);
+  if (stoptime > 0) sql.Add("and (acctstarttime < ? ) ", stoptime);
+  if (!ssidName.empty() && !ssidDomain.empty()) {
+    sql.Add("and (acctssid = ?) and (domain = reverseUTF8(?))", std::string(ssidName), std::string(ssidDomain));
+  }
+  return sql.Add(" group by nasipaddress, acctapid");
+}
+
 }  // namespace dao

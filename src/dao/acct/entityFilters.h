@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "dao/utils/sql.h"
 #include "models/ssidType.h"
@@ -58,5 +59,12 @@ Sql sessionsFilter(const std::string& username, const std::string& userMac, cons
 // Per SSID type, the devices, users and octets of the rows started in [startTime, endTime]
 // under `apDomain` (nested clause; every domain when empty): the whole statement.
 Sql ssidTypeStatisticQuery(const std::string& apDomain, int64_t startTime, int64_t endTime);
+
+// Per access point, the sessions, devices, users, octets and lost packets of the rows under
+// the one AP domain `apDomain` (in usual order), started from `starttime` and before
+// `stoptime` (each only when positive), of one SSID when both its name and its domain are
+// given: the whole statement.
+Sql accessPointsQuery(const std::string& apDomain, int64_t starttime, int64_t stoptime, std::string_view ssidName,
+                      std::string_view ssidDomain);
 
 }  // namespace dao

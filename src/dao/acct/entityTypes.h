@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "boost/multiprecision/cpp_int.hpp"
+#include "domains/sql.h"
 
 namespace dao {
 
@@ -76,7 +77,7 @@ struct AccountStat {
 
 // The ordering and paging tail of the account list (GetOrderCause).
 struct OrderLimit {
-  std::string OrderCause;
+  domains::Sql OrderCause;
 };
 
 struct activeUserStat {

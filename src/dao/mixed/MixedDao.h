@@ -10,7 +10,7 @@
 // sessions into one group, a negative period cuts as its absolute value does).
 //
 // Windows are [starttime, endtime], both inclusive; times are seconds since the epoch;
-// `apDomain` (empty: any) selects an access-point domain as GetNestedDomainClause does. A
+// `apDomain` (empty: any) selects an access-point domain as NestedDomainCondition does. A
 // database failure fails the whole operation with the client's error unchanged.
 #pragma once
 

@@ -1,6 +1,7 @@
 #include "dao/mixed/userReturnQuery.h"
 
 #include <limits>
+#include <variant>
 
 #include "absl/strings/str_cat.h"
 #include "dao/stat/ssidTypeFilter.h"
@@ -77,38 +78,29 @@ SeriesFilter sessionSeriesFilter(const std::string& apDomain, const std::string&
 }
 
 SessionFilter sessionFilter(const std::string& apDomain, const std::string& nasIP, models::SsidType ssidtype) {
-  const SeriesFilter series = sessionSeriesFilter(apDomain, nasIP, ssidtype);
-  return SessionFilter{absl::StrCat(" acctstarttime between ? and ? ", series.conditions.text()),
-                       series.conditions.values()};
+  return SessionFilter{sessionSeriesFilter(apDomain, nasIP, ssidtype).conditions};
 }
 
-db::BoundValues sessionValues(int64_t from, int64_t to, const SessionFilter& filter) {
-  db::BoundValues values = {from, to};
-  values.insert(values.end(), filter.tail.begin(), filter.tail.end());
-  return values;
+Sql SessionFilter::Where(int64_t from, int64_t to) const {
+  Sql where = Sql::Of(" acctstarttime between ? and ? ", from, to);
+  where.Append(conditions);
+  return where;
 }
 
-std::string userReturnSql(const UserReturnQuery& query, std::string_view where, int64_t returnPeriodS) {
-  // One pass over the template, so nothing put in is ever read as a slot.
-  std::string sql;
-  std::string_view t = query.text;
-  for (size_t i = 0; i < t.size(); ++i) {
-    if (t[i] == '%' && i + 1 < t.size() && (t[i + 1] == 's' || t[i + 1] == 'd')) {
-      if (t[i + 1] == 's') {
-        sql.append(where);
-      } else {
-        absl::StrAppend(&sql, returnPeriodS);
-      }
-      ++i;
-    } else {
-      sql.push_back(t[i]);
-    }
-  }
-  return sql;
+Sql userReturnSql(const UserReturnQuery& query, const Sql& where, int64_t returnPeriodS) {
+  Sql period;
+  period.AddNumber(returnPeriodS);
+  struct Filler {
+    const Sql& where;
+    const Sql& period;
+    Sql operator()(const WhereSlot& t) const { return Sql::Fill(t.text, where); }
+    Sql operator()(const PeriodThenWhereSlots& t) const { return Sql::Fill(t.text, period, where); }
+    Sql operator()(const WhereThenPeriodSlots& t) const { return Sql::Fill(t.text, where, period); }
+  };
+  return std::visit(Filler{where, period}, query.text);
 }
 
-absl::StatusOr<UserReturnRows> readUserReturns(db::clickhouse::Pool& ch, std::string_view sql,
-                                               const UserReturnQuery& query, const db::BoundValues& values,
+absl::StatusOr<UserReturnRows> readUserReturns(db::clickhouse::Pool& ch, const Sql& sql, const UserReturnQuery& query,
                                                KeyForm form) {
   UserReturnRows rows;
   // A query per period group repeats each user and label many times: its text columns keep
@@ -116,7 +108,7 @@ absl::StatusOr<UserReturnRows> readUserReturns(db::clickhouse::Pool& ch, std::st
   const bool perGroup =
       query.columns == UserReturnColumns::kLabel || query.columns == UserReturnColumns::kSlotAndLabel;
   absl::StatusOr<size_t> read = ch.QueryBlocks(
-      sql, values,
+      sql.text(), sql.values(),
       [&](const std::shared_ptr<const db::clickhouse::Block>& block) {
         for (size_t i = 0; i < block->rows; ++i) {
           if (absl::Status s = readEntry(db::clickhouse::Row(block, i), query.columns, form, rows); !s.ok()) {

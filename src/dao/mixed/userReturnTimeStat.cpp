@@ -74,12 +74,13 @@ absl::StatusOr<std::vector<StatisticItemArray>> MixedDao::GetTotalUserReturnTime
     const Buckets& buckets, const std::string& apDomain, models::SsidType ssidtype, int64_t returnPeriodS) const {
   const SessionFilter filter = sessionFilter(apDomain, "", ssidtype);
   if (perBucketSeries) {
-    const std::string sql = userReturnSql(kGroupsPerUser, filter.where, returnPeriodS);
-    logging::Debug(sql);
+    // One text for every bucket: only the bounds bound to it differ.
+    logging::Debug(
+        userReturnSql(kGroupsPerUser, filter.Where(buckets.starttime, buckets.stoptime), returnPeriodS).text());
     std::vector<StatisticItemArray> series;
     for (const Bucket& b : buckets.list) {
-      absl::StatusOr<UserReturnRows> rows = readUserReturns(
-          *ChDB, sql, kGroupsPerUser, sessionValues(b.start, b.stop - 1, filter), KeyForm::kNormalized);
+      const Sql sql = userReturnSql(kGroupsPerUser, filter.Where(b.start, b.stop - 1), returnPeriodS);
+      absl::StatusOr<UserReturnRows> rows = readUserReturns(*ChDB, sql, kGroupsPerUser, KeyForm::kNormalized);
       if (!rows.ok()) return rows.status();
       absl::StatusOr<Registrations> registrations =
           lookupRegistrations(*MysqlDB, rows->users(), KeyForm::kNormalized, registrationForm, callQueryParallelism);

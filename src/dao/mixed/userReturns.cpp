@@ -8,10 +8,9 @@ absl::StatusOr<UserReturns> loadUserReturns(const MixedDao& dao, const UserRetur
                                             int64_t endtime, const std::string& apDomain, const std::string& nasIP,
                                             models::SsidType ssidtype, int64_t returnPeriodS, KeyForm form) {
   const SessionFilter filter = sessionFilter(apDomain, nasIP, ssidtype);
-  const std::string sql = userReturnSql(query, filter.where, returnPeriodS);
-  logging::Debug(sql);
-  absl::StatusOr<UserReturnRows> rows =
-      readUserReturns(*dao.ChDB, sql, query, sessionValues(starttime, endtime, filter), form);
+  const Sql sql = userReturnSql(query, filter.Where(starttime, endtime), returnPeriodS);
+  logging::Debug(sql.text());
+  absl::StatusOr<UserReturnRows> rows = readUserReturns(*dao.ChDB, sql, query, form);
   if (!rows.ok()) return rows.status();
   absl::StatusOr<Registrations> registrations = lookupRegistrations(*dao.MysqlDB, rows->users(), form, dao.registrationForm,
                                                                      dao.callQueryParallelism);

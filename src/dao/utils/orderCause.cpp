@@ -2,13 +2,21 @@
 
 #include <array>
 #include <cstddef>
-#include <utility>
+#include <string_view>
 
 namespace dao {
 namespace {
 
-// The grouping keys and aggregates of the account-list query, with what each sorts by.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 7> kOrderColumns{{
+using domains::Sql;
+using domains::SqlLiteral;
+
+// A grouping key or aggregate of the account-list query, with what it sorts by.
+struct OrderColumn {
+  std::string_view key;
+  SqlLiteral<0> expression;
+};
+
+constexpr std::array<OrderColumn, 7> kOrderColumns{{
     {"username", "lower(username)"},
     {"domain", "domain"},
     {"sum(acctinputoctets)", "sum(acctinputoctets)"},
@@ -28,25 +36,29 @@ bool EqualsIgnoringAsciiCase(std::string_view text, std::string_view lowerWord) 
   return true;
 }
 
-std::string OrderClause(std::string_view orderBy, std::string_view orderType) {
+Sql OrderClause(std::string_view orderBy, std::string_view orderType) {
   for (const auto& [key, expression] : kOrderColumns) {
     if (key != orderBy) continue;
-    const std::string_view direction = EqualsIgnoringAsciiCase(orderType, "desc") ? "desc" : "asc";
-    std::string clause = "ORDER BY ";
-    clause.append(expression).append(" ").append(direction);
+    Sql clause("ORDER BY ");
+    clause.Add(expression).Add(" ");
+    if (EqualsIgnoringAsciiCase(orderType, "desc")) {
+      clause.Add("desc");
+    } else {
+      clause.Add("asc");
+    }
     return clause;
   }
-  return {};
+  return Sql();
 }
 
 }  // namespace
 
-std::string GetOrderCause(std::string_view orderBy, std::string_view orderType, uint32_t count,
-                          uint32_t page) {
+Sql GetOrderCause(std::string_view orderBy, std::string_view orderType, uint32_t count, uint32_t page) {
   // 32 bits on purpose: page 0 of a request arrives here as 2^32-1 and must wrap, not widen.
   const uint32_t offset = count * page;
-  return " " + OrderClause(orderBy, orderType) + " LIMIT " + std::to_string(offset) + ", " +
-         std::to_string(count);
+  Sql cause(" ");
+  cause.Append(OrderClause(orderBy, orderType)).Add(" LIMIT ").AddNumber(offset).Add(", ").AddNumber(count);
+  return cause;
 }
 
 }  // namespace dao

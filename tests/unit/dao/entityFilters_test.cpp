@@ -174,6 +174,13 @@ TEST(EntityFilters, AccountTopUsersAndSessionsExactTexts) {
        R"sql( (domain = ? or domain like ?)  and  (acctstarttime >= ? )  and  (acctstoptime < ? )  and username !='' and ssidtype=1)sql", "sb.a|sb.a.%|I10|I20"},
       {topUsersFilter("a.b", 0, 20, 2),
        R"sql( (domain = ?)  and  (acctstoptime < ? )  and username !='' and ssidtype=2)sql", "sb.a|I20"},
+      {accessPointsQuery("a.b", 0, 0, "", ""),
+       R"sql(select nasipaddress, acctapid, count(), uniq(callingstationid), uniq(lower(username), domain), sum(acctinputoctets), sum(acctoutputoctets), sum(outputpacketlost) from radacct where  (acctapdomain = reverseUTF8(?))  group by nasipaddress, acctapid)sql", "sa.b"},
+      // The SSID counts only with both its parts.
+      {accessPointsQuery("a.b", 10, 0, "wifi", ""),
+       R"sql(select nasipaddress, acctapid, count(), uniq(callingstationid), uniq(lower(username), domain), sum(acctinputoctets), sum(acctoutputoctets), sum(outputpacketlost) from radacct where  (acctapdomain = reverseUTF8(?)) and (acctstarttime >= ? )  group by nasipaddress, acctapid)sql", "sa.b|I10"},
+      {accessPointsQuery("", 10, 20, "wifi", "c.d"),
+       R"sql(select nasipaddress, acctapid, count(), uniq(callingstationid), uniq(lower(username), domain), sum(acctinputoctets), sum(acctoutputoctets), sum(outputpacketlost) from radacct where  (acctapdomain = reverseUTF8(?)) and (acctstarttime >= ? ) and (acctstarttime < ? ) and (acctssid = ?) and (domain = reverseUTF8(?)) group by nasipaddress, acctapid)sql", "s|I10|I20|swifi|sc.d"},
       {sessionsFilter("", "", "", 10, 20, 0),
        R"sql( acctstarttime between ? and ?  and ssidtype = ? )sql", "I10|I20|I0"},
       {sessionsFilter("ИВАН", "aa:bb", ".a.b", 10, 20, 2),

@@ -41,8 +41,9 @@ TEST(GetOrderCause, Table) {
       {"", "", 65536, 65536, "  LIMIT 0, 65536"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(GetOrderCause(c.orderBy, c.orderType, c.count, c.page), c.want)
-        << "'" << c.orderBy << "' '" << c.orderType << "' " << c.count << " " << c.page;
+    const domains::Sql cause = GetOrderCause(c.orderBy, c.orderType, c.count, c.page);
+    EXPECT_EQ(cause.text(), c.want) << "'" << c.orderBy << "' '" << c.orderType << "' " << c.count << " " << c.page;
+    EXPECT_TRUE(cause.values().empty()) << c.want;
   }
 }
 

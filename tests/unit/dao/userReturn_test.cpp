@@ -2,6 +2,7 @@
 // users are keyed, the registration queries and their chunks, the gap test and the classes.
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "absl/strings/match.h"
@@ -37,21 +38,54 @@ TEST(SessionFilter, ConditionsAndValuesInPlaceholderOrder) {
   };
   for (const Case& c : cases) {
     SessionFilter f = sessionFilter(c.apDomain, c.nasIP, c.ssidtype);
-    EXPECT_EQ(f.where, c.where) << c.apDomain << "|" << c.nasIP;
-    EXPECT_EQ(f.tail, c.tail) << c.apDomain << "|" << c.nasIP;
+    const Sql where = f.Where(10, 20);
+    EXPECT_EQ(where.text(), c.where) << c.apDomain << "|" << c.nasIP;
+    EXPECT_EQ(f.conditions.values(), c.tail) << c.apDomain << "|" << c.nasIP;
     BoundValues all = {int64_t{10}, int64_t{20}};
     all.insert(all.end(), c.tail.begin(), c.tail.end());
-    EXPECT_EQ(sessionValues(10, 20, f), all);
+    EXPECT_EQ(where.values(), all);
   }
 }
 
 TEST(UserReturnSql, FillsEachSlotOnceAndNeverRereadsWhatItPutIn) {
-  EXPECT_EQ(userReturnSql(kGroupsByDate, " w %d %s ", -86400),
+  EXPECT_EQ(userReturnSql(kGroupsByDate, Sql(" w %d %s "), -86400).text(),
             "select lower(username), domain, min(acctstarttime), toDate(min(acctstarttime)) from radacct where "
             " w %d %s  group by lower(username), domain, round(toUInt64(acctstarttime)/-86400)");
-  EXPECT_EQ(userReturnSql(kGroupsPerUser, "x", 0),
+  EXPECT_EQ(userReturnSql(kGroupsPerUser, Sql("x"), 0).text(),
             "select lower(username), domain, min(acctstarttime), uniq(lower(username), domain, "
             "round(toUInt64(acctstarttime)/0)) from radacct where x group by lower(username), domain");
+}
+
+// Each template's text, its slots filled in their own order, and the WHERE values carried.
+TEST(UserReturnSql, EveryTemplateAndItsValues) {
+  const Sql where = Sql::Of(" w ? ", "v");
+  const std::pair<const UserReturnQuery*, std::string> cases[] = {
+      {&kFirstSessionPerUser,
+       "select lower(username), domain, min(acctstarttime) from radacct where  w ?  group by lower(username), "
+       "domain"},
+      {&kGroupsPerUser,
+       "select lower(username), domain, min(acctstarttime), uniq(lower(username), domain, "
+       "round(toUInt64(acctstarttime)/7)) from radacct where  w ?  group by lower(username), domain"},
+      {&kGroupsByDate,
+       "select lower(username), domain, min(acctstarttime), toDate(min(acctstarttime)) from radacct where  w ?  "
+       "group by lower(username), domain, round(toUInt64(acctstarttime)/7)"},
+      {&kGroupsByDayOfWeek,
+       "select lower(username), domain, min(acctstarttime), toDayOfWeek(min(acctstarttime)), "
+       "toDate(min(acctstarttime)) from radacct where  w ?  group by lower(username), domain, "
+       "round(toUInt64(acctstarttime)/7)"},
+      {&kGroupsByHourOfDay,
+       "select lower(username), domain, min(acctstarttime), toHour(MIN(acctstarttime)), "
+       "toStartOfHour(min(acctstarttime)) from radacct where  w ?  group by lower(username), domain, "
+       "round(toUInt64(acctstarttime)/7)"},
+      {&kGroupsByApDomain,
+       "select lower(username), domain, min(acctstarttime), reverseUTF8(acctapdomain) from radacct where  w ?  "
+       "group by lower(username), domain, acctapdomain, round(toUInt64(acctstarttime)/7)"},
+  };
+  for (const auto& [query, text] : cases) {
+    const Sql sql = userReturnSql(*query, where, 7);
+    EXPECT_EQ(sql.text(), text);
+    EXPECT_EQ(sql.values(), (BoundValues{"v"})) << text;
+  }
 }
 
 TEST(UserKey, NormalizedTrimsAndLowersExactKeepsBoth) {

@@ -1,6 +1,7 @@
 #include "domains/domainsUtils.h"
 
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "gtest/gtest.h"
@@ -9,6 +10,18 @@ namespace domains {
 namespace {
 
 using Values = std::vector<std::string>;
+
+// A condition as its text and its values, every one of them a text.
+struct Clause {
+  std::string text;
+  Values values;
+};
+
+Clause ClauseOf(const Sql& sql) {
+  Clause clause{sql.text(), {}};
+  for (const SqlValue& v : sql.values()) clause.values.push_back(std::get<std::string>(v));
+  return clause;
+}
 constexpr const char* kFffd = "\xEF\xBF\xBD";
 
 std::string Fffd(int n) {
@@ -86,7 +99,7 @@ TEST(EscapeLike, BothOrders) {
   }
 }
 
-TEST(GetNestedDomainClause, Table) {
+TEST(NestedDomainCondition, Table) {
   const Clause all{"(1)", {}};
   const std::string one = " (domain = ?) ";
   const std::string below = " (domain = ? or domain like ?) ";
@@ -114,19 +127,19 @@ TEST(GetNestedDomainClause, Table) {
       {".50%_off.b\\c", {below, {"c\\b.ffo_%05", "c\\\\b.ffo\\_\\%05.%"}}},
   };
   for (const Case& c : cases) {
-    const Clause got = GetNestedDomainClause(c.domain, "domain");
+    const Clause got = ClauseOf(NestedDomainCondition(c.domain, "domain"));
     EXPECT_EQ(got.text, c.want.text) << "'" << c.domain << "'";
     EXPECT_EQ(got.values, c.want.values) << "'" << c.domain << "'";
   }
 }
 
-TEST(GetNestedDomainClause, UsesTheGivenColumn) {
-  EXPECT_EQ(GetNestedDomainClause(".a.b", "acctapdomain").text,
+TEST(NestedDomainCondition, UsesTheGivenColumn) {
+  EXPECT_EQ(NestedDomainCondition(".a.b", "acctapdomain").text(),
             " (acctapdomain = ? or acctapdomain like ?) ");
-  EXPECT_EQ(GetNestedDomainClause("a.b", "acctapdomain").text, " (acctapdomain = ?) ");
+  EXPECT_EQ(NestedDomainCondition("a.b", "acctapdomain").text(), " (acctapdomain = ?) ");
 }
 
-TEST(BuildDomainsClause, Table) {
+TEST(DomainsCondition, Table) {
   const std::string part = "(domain = ? or domain like ?)";
   struct Case {
     std::vector<std::string> domains;
@@ -148,13 +161,13 @@ TEST(BuildDomainsClause, Table) {
       {{"it's.a\"b"}, {"(" + part + ")", {"b\"a.s'ti", "b\"a.s'ti.%"}}},
   };
   for (const Case& c : cases) {
-    const Clause got = BuildDomainsClause("domain", c.domains);
+    const Clause got = ClauseOf(DomainsCondition("domain", c.domains));
     EXPECT_EQ(got.text, c.want.text) << ::testing::PrintToString(c.domains);
     EXPECT_EQ(got.values, c.want.values) << ::testing::PrintToString(c.domains);
   }
 }
 
-TEST(BuildRoleDomainsClause, PrefixesAndOnlyWhenThereIsAFilter) {
+TEST(RoleDomainsCondition, PrefixesAndOnlyWhenThereIsAFilter) {
   struct Case {
     std::vector<std::string> domains;
     Clause want;
@@ -166,7 +179,7 @@ TEST(BuildRoleDomainsClause, PrefixesAndOnlyWhenThereIsAFilter) {
       {{"a.b"}, {" and ((acctapdomain = ? or acctapdomain like ?))", {"b.a", "b.a.%"}}},
   };
   for (const Case& c : cases) {
-    const Clause got = BuildRoleDomainsClause("acctapdomain", c.domains);
+    const Clause got = ClauseOf(RoleDomainsCondition("acctapdomain", c.domains));
     EXPECT_EQ(got.text, c.want.text) << ::testing::PrintToString(c.domains);
     EXPECT_EQ(got.values, c.want.values) << ::testing::PrintToString(c.domains);
   }
