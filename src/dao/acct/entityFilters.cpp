@@ -151,4 +151,75 @@ Sql accessPointsQuery(const std::string& apDomain, int64_t starttime, int64_t st
   return sql.Add(" group by nasipaddress, acctapid");
 }
 
+
+Sql apDomainTreeConditions(int64_t starttime, int64_t stoptime, std::string_view ssidName,
+                           std::string_view ssidDomain) {
+  Sql conditions;
+  if (starttime != 0 && stoptime != 0) {
+    conditions.Add(" and (acctstarttime >= ?) and (acctstarttime < ?) ", starttime, stoptime);
+  }
+  if (!ssidName.empty() && !ssidDomain.empty()) {
+    conditions.Add(" and (domain = reverseUTF8(?)) and (acctssid = ?) ", std::string(ssidDomain),
+                   std::string(ssidName));
+  }
+  return conditions;
+}
+
+Sql apDomainNodeQuery(const std::string& name, bool nested, const Sql& conditions) {
+  Sql sql = Sql::Of(
+      "select uniq(callingstationid), uniq(lower(username), domain), count(), sum(acctinputoctets), "
+      "sum(acctoutputoctets), sum(outputpacketlost), uniq(nasipaddress, ifNull(acctapid, '')) "
+      "from radacct where (acctapdomain = reverseUTF8(?) ",
+      name);
+  if (nested) {
+    // Reversed by the database, "%.name" becomes "eman.%": every sub-domain of the name, whose
+    // own "%", "_" and backslashes are characters, not wildcards.
+    sql.Add(" or acctapdomain like reverseUTF8(?)) ", absl::StrCat("%.", domains::EscapeLikeBeforeReversal(name)));
+  } else {
+    sql.Add(") ");
+  }
+  return sql.Append(conditions);
+}
+
+namespace {
+
+// The inner query groups the window's rows by stored AP domain with partial aggregates; uniq
+// keeps its state, which merges into the figure one uniq over the same rows gives. The outer
+// query array-joins each domain to the numbers of the node names its condition takes (the name
+// itself, and with nesting every name of which it is a sub-domain: reversed, the name followed
+// by "." begins it) and merges per name. The lambda runs once per distinct domain, not per row.
+//
+// The names are reversed once, in a scalar subquery: as a plain WITH expression 18.16 would
+// compute the whole list again wherever the lambda reads one element (13 s instead of 0.8 s for
+// 249 names over a month of the 1 M set). Slots: the names, then the shared conditions.
+constexpr SqlTemplate<2> kTree =
+    "with (select arrayMap(x -> reverseUTF8(x), [%s])) as names select uniqMerge(macs), uniqMerge(accounts), "
+    "sum(connections), sum(inputOctets), "
+    "sum(outputOctets), sum(lost), uniqMerge(aps), node from (select acctapdomain as stored, "
+    "uniqState(callingstationid) as macs, uniqState(lower(username), domain) as accounts, "
+    "count() as connections, sum(acctinputoctets) as inputOctets, sum(acctoutputoctets) as outputOctets, "
+    "sum(outputpacketlost) as lost, uniqState(nasipaddress, ifNull(acctapid, '')) as aps "
+    "from radacct where 1 %s";
+// 18.16 does not count a column that only a lambda reads among the columns a query needs, and
+// then fails with "Unknown identifier"; the always-true condition names it outside the lambda.
+constexpr SqlLiteral<0> kTreeExact =
+    " group by acctapdomain) array join arrayFilter(i -> stored = names[i], arrayEnumerate(names)) as node "
+    "where length(stored) >= 0 group by node";
+constexpr SqlLiteral<0> kTreeNested =
+    " group by acctapdomain) array join arrayFilter(i -> stored = names[i] or "
+    "startsWith(stored, concat(names[i], '.')), arrayEnumerate(names)) as node where length(stored) >= 0 "
+    "group by node";
+
+}  // namespace
+
+Sql apDomainTreeQuery(const std::vector<std::string>& names, bool nested, const Sql& conditions) {
+  Sql list;
+  for (const std::string& name : names) {
+    if (!list.empty()) list.Add(", ");
+    list.Add("?", name);
+  }
+  Sql sql = Sql::Fill(kTree, list, conditions);
+  return sql.Add(nested ? kTreeNested : kTreeExact);
+}
+
 }  // namespace dao

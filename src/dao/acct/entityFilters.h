@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dao/utils/sql.h"
 #include "models/ssidType.h"
@@ -66,5 +67,20 @@ Sql ssidTypeStatisticQuery(const std::string& apDomain, int64_t startTime, int64
 // given: the whole statement.
 Sql accessPointsQuery(const std::string& apDomain, int64_t starttime, int64_t stoptime, std::string_view ssidName,
                       std::string_view ssidDomain);
+
+// The AP-domain tree: the conditions every node shares, rows started from `starttime` and
+// before `stoptime` when both are given, of one SSID when both its name and its domain are.
+// No leading " where "; empty when nothing restricts.
+Sql apDomainTreeConditions(int64_t starttime, int64_t stoptime, std::string_view ssidName,
+                           std::string_view ssidDomain);
+
+// One node of the tree, `name` in usual order (reversed by the database), and with `nested`
+// its sub-domains too, under `conditions`: the whole statement. The text is the same for every
+// name; the values are the name, its sub-domain pattern, then the conditions' values.
+Sql apDomainNodeQuery(const std::string& name, bool nested, const Sql& conditions);
+
+// Every node of the tree in one statement: `names` (distinct, at least one) bound in order,
+// each answered under its 1-based number in that list, under `conditions`.
+Sql apDomainTreeQuery(const std::vector<std::string>& names, bool nested, const Sql& conditions);
 
 }  // namespace dao

@@ -200,5 +200,58 @@ TEST(EntityFilters, AccountTopUsersAndSessionsExactTexts) {
   }
 }
 
+
+// The AP-domain tree, per node and in one statement: the exact texts and values sent.
+TEST(EntityFilters, ApDomainTreeExactTextsAndValues) {
+  const std::string node =
+      "select uniq(callingstationid), uniq(lower(username), domain), count(), sum(acctinputoctets), "
+      "sum(acctoutputoctets), sum(outputpacketlost), uniq(nasipaddress, ifNull(acctapid, '')) "
+      "from radacct where (acctapdomain = reverseUTF8(?) ";
+  const std::string tree =
+      "])) as names select uniqMerge(macs), uniqMerge(accounts), sum(connections), sum(inputOctets), "
+      "sum(outputOctets), sum(lost), uniqMerge(aps), node from (select acctapdomain as stored, "
+      "uniqState(callingstationid) as macs, uniqState(lower(username), domain) as accounts, "
+      "count() as connections, sum(acctinputoctets) as inputOctets, sum(acctoutputoctets) as outputOctets, "
+      "sum(outputpacketlost) as lost, uniqState(nasipaddress, ifNull(acctapid, '')) as aps "
+      "from radacct where 1 ";
+  const std::string exact =
+      " group by acctapdomain) array join arrayFilter(i -> stored = names[i], arrayEnumerate(names)) as node "
+      "where length(stored) >= 0 group by node";
+  const std::string nested =
+      " group by acctapdomain) array join arrayFilter(i -> stored = names[i] or "
+      "startsWith(stored, concat(names[i], '.')), arrayEnumerate(names)) as node where length(stored) >= 0 "
+      "group by node";
+  const std::string time = " and (acctstarttime >= ?) and (acctstarttime < ?) ";
+  const std::string ssid = " and (domain = reverseUTF8(?)) and (acctssid = ?) ";
+
+  struct Case {
+    Sql sql;
+    std::string text, values;
+  };
+  const Sql none = apDomainTreeConditions(0, 0, "", "");
+  const Sql both = apDomainTreeConditions(10, 20, "wifi", "c.d");
+  const Case cases[] = {
+      {none, "", ""},
+      // Time only with both bounds, the SSID only with both its parts.
+      {apDomainTreeConditions(10, 0, "wifi", ""), "", ""},
+      {apDomainTreeConditions(0, 20, "", "c.d"), "", ""},
+      {apDomainTreeConditions(10, 20, "", ""), time, "I10|I20"},
+      {apDomainTreeConditions(0, 0, "wifi", "c.d"), ssid, "sc.d|swifi"},
+      {both, time + ssid, "I10|I20|sc.d|swifi"},
+      {apDomainNodeQuery("a.b", false, none), node + ") ", "sa.b"},
+      {apDomainNodeQuery("", false, both), node + ") " + time + ssid, "s|I10|I20|sc.d|swifi"},
+      {apDomainNodeQuery("a_%.b", true, both), node + " or acctapdomain like reverseUTF8(?)) " + time + ssid,
+       "sa_%.b|s%.a_\\%\\.b|I10|I20|sc.d|swifi"},
+      {apDomainTreeQuery({""}, false, none), "with (select arrayMap(x -> reverseUTF8(x), [?" + tree + exact, "s"},
+      {apDomainTreeQuery({"a.b", "c.a.b", "?"}, true, both),
+       "with (select arrayMap(x -> reverseUTF8(x), [?, ?, ?" + tree + time + ssid + nested,
+       "sa.b|sc.a.b|s?|I10|I20|sc.d|swifi"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.sql.text(), c.text);
+    EXPECT_EQ(Typed(c.sql.values()), c.values) << c.text;
+  }
+}
+
 }  // namespace
 }  // namespace dao
