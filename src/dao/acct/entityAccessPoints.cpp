@@ -1,9 +1,9 @@
 // Usage per access point of one access-point domain: one grouped query.
+#include "base/statusMacros.h"
 #include "dao/acct/AcctDao.h"
 #include "dao/acct/entityFilters.h"
 #include "dao/acct/entityRows.h"
 #include "db/clickhouse/pool.h"
-#include "base/statusMacros.h"
 #include "logging/logging.h"
 
 namespace dao {

@@ -1,11 +1,11 @@
 // Usage per user account (a lower-cased user name within a user domain): the totals and
 // devices of one account, and a sorted page of the accounts matching a pattern with their
 // number.
+#include "base/statusMacros.h"
 #include "dao/acct/AcctDao.h"
 #include "dao/acct/entityFilters.h"
 #include "dao/acct/entityRows.h"
 #include "db/clickhouse/pool.h"
-#include "base/statusMacros.h"
 #include "logging/logging.h"
 #include "text/unicodeText.h"
 

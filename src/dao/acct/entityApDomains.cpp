@@ -4,11 +4,11 @@
 // node with the same SQL text for every node, stays as the reference (perNodeApDomains).
 #include <map>
 
+#include "base/statusMacros.h"
 #include "dao/acct/AcctDao.h"
 #include "dao/acct/entityFilters.h"
 #include "dao/acct/entityRows.h"
 #include "db/clickhouse/pool.h"
-#include "base/statusMacros.h"
 #include "logging/logging.h"
 
 namespace dao {

@@ -1,11 +1,11 @@
 // Individual accounting rows of a time window: a page ordered by start time, and on request
 // the number of rows the filter takes.
 #include "absl/strings/str_cat.h"
+#include "base/statusMacros.h"
 #include "dao/acct/AcctDao.h"
 #include "dao/acct/entityFilters.h"
 #include "dao/acct/entityRows.h"
 #include "db/clickhouse/pool.h"
-#include "base/statusMacros.h"
 #include "db/common/callTasks.h"
 #include "domains/domainsUtils.h"
 #include "logging/logging.h"

@@ -2,11 +2,11 @@
 // every row of the filter, and the number of groups; three queries.
 #include "absl/strings/ascii.h"
 #include "absl/strings/str_cat.h"
-#include "dao/acct/AcctDao.h"
-#include "dao/acct/entityRows.h"
-#include "dao/acct/entityFilters.h"
-#include "db/clickhouse/pool.h"
 #include "base/statusMacros.h"
+#include "dao/acct/AcctDao.h"
+#include "dao/acct/entityFilters.h"
+#include "dao/acct/entityRows.h"
+#include "db/clickhouse/pool.h"
 #include "logging/logging.h"
 
 namespace dao {

@@ -1,11 +1,11 @@
 // Usage of an access-point domain split by SSID type: one grouped query.
 #include <cstdint>
 
+#include "base/statusMacros.h"
 #include "dao/acct/AcctDao.h"
 #include "dao/acct/entityFilters.h"
 #include "dao/acct/entityRows.h"
 #include "db/clickhouse/pool.h"
-#include "base/statusMacros.h"
 #include "logging/logging.h"
 
 namespace dao {

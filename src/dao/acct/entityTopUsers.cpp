@@ -6,12 +6,12 @@
 
 #include "absl/status/status.h"
 #include "absl/strings/str_cat.h"
+#include "base/statusMacros.h"
 #include "dao/acct/AcctDao.h"
 #include "dao/acct/entityFilters.h"
 #include "dao/acct/entityRows.h"
 #include "dao/stat/ssidTypeFilter.h"
 #include "db/clickhouse/pool.h"
-#include "base/statusMacros.h"
 #include "db/common/callTasks.h"
 #include "domains/domainsUtils.h"
 #include "logging/logging.h"
