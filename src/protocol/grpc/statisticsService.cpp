@@ -6,6 +6,7 @@
 #include "absl/status/status.h"
 #include "db/common/callScope.h"
 #include "logging/logging.h"
+#include "protocol/grpc/callerWaits.h"
 #include "protocol/grpc/sharedAnswers.h"
 #include "protocol/grpc/statisticsMethods.h"
 #include "protocol/grpc/statusMessage.h"
@@ -17,13 +18,12 @@ constexpr char kUnmarshalError[] =
     "grpc: error unmarshalling request: cannot parse invalid wire-format data";
 
 // The caller still waits while it has not cancelled the call and its deadline has not passed.
-// gRPC marks a call cancelled at its deadline as well, so the deadline is asked first: the reason
-// logged is then the one the caller was given.
+// gRPC marks a call cancelled at its deadline as well, so the deadline is asked first (and a
+// cancel just before it counts as the deadline, callerWaits.h): the reason logged is then the
+// one the caller was given.
 db::CallScope::Check CallerStillWaits(const ::grpc::ServerContext& ctx) {
   return [&ctx]() -> absl::Status {
-    if (std::chrono::system_clock::now() >= ctx.deadline()) return absl::DeadlineExceededError("call deadline passed");
-    if (ctx.IsCancelled()) return absl::CancelledError("call cancelled");
-    return absl::OkStatus();
+    return CallerWaits(std::chrono::system_clock::now(), ctx.deadline(), ctx.IsCancelled());
   };
 }
 
