@@ -118,13 +118,17 @@ void FillDatabases(fixtures::StatisticsDaemon& d) {
   markup.acctoutputoctets = 7'000'000;
   markup.callingstationid = "02:00:00:00:00:99";
   rows.push_back(markup);
+  // The copies of `huge` start a second apart: the sessions panel orders by start time only, and
+  // rows that tie come back in any order (ClickHouse reads the week's two months as two parts).
   fixtures::AcctRow guest = huge;
+  guest.acctstarttime = today + 1;
   guest.username = "";
   guest.acctinputoctets = 4'000'000;
   guest.acctoutputoctets = 6'000'000;
   guest.callingstationid = "02:00:00:00:00:77";
   rows.push_back(guest);
   fixtures::AcctRow enterprise = huge;
+  enterprise.acctstarttime = today + 2;
   enterprise.username = "bob";
   enterprise.acctssid = "Corp";
   enterprise.ssidtype = 1;
