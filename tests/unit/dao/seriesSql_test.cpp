@@ -6,22 +6,17 @@
 #include <vector>
 
 #include "absl/strings/str_cat.h"
-#include "absl/strings/str_join.h"
 #include "dao/acct/AcctDao.h"
 #include "dao/acct/seriesConditions.h"
 #include "dao/acct/seriesWalk.h"
 #include "dao/mixed/userReturnQuery.h"
 #include "gtest/gtest.h"
+#include "support/typedValues.h"
 
 namespace dao {
 namespace {
 
-// The values with their type: "s" text, "I" Int64, "u" UInt32.
-std::string Typed(const db::BoundValues& values) {
-  std::vector<std::string> out = RenderBoundValues(values);
-  for (size_t i = 0; i < values.size(); ++i) out[i] = std::string(1, "sIu"[values[i].index()]) + out[i];
-  return absl::StrJoin(out, "|");
-}
+using testsupport::TypedValues;
 
 struct Pinned {
   std::string name, text, values;
@@ -135,7 +130,7 @@ TEST(SeriesSql, TextsAndValuesAsPinned) {
     auto it = built.find(p.name);
     ASSERT_NE(it, built.end()) << p.name;
     EXPECT_EQ(it->second.text(), p.text) << p.name;
-    EXPECT_EQ(Typed(it->second.values()), p.values) << p.name;
+    EXPECT_EQ(TypedValues(it->second.values()), p.values) << p.name;
   }
 }
 

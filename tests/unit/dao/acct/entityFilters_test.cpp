@@ -7,6 +7,7 @@
 
 #include "dao/acct/AcctDao.h"
 #include "gtest/gtest.h"
+#include "support/typedValues.h"
 
 namespace dao {
 namespace {
@@ -84,14 +85,8 @@ TEST(EntityFilters, AccountCountAndListDifferOnWildcards) {
   EXPECT_EQ(buildAccountingListWhereCause("", "", 0, 20).text().rfind(" where ", 0), 0u);
 }
 
-// The exact texts and typed values the three filters send; "s" text, "I" Int64, "u" UInt32.
-std::string Typed(const db::BoundValues& values) {
-  std::vector<std::string> out = RenderBoundValues(values);
-  for (size_t i = 0; i < values.size(); ++i) out[i] = std::string(1, "sIu"[values[i].index()]) + out[i];
-  std::string joined;
-  for (size_t i = 0; i < out.size(); ++i) joined += (i == 0 ? "" : "|") + out[i];
-  return joined;
-}
+// The exact texts and typed values the filters send (support/typedValues.h).
+using testsupport::TypedValues;
 
 TEST(EntityFilters, ExactTextsAndValues) {
   struct Sent {
@@ -148,13 +143,13 @@ TEST(EntityFilters, ExactTextsAndValues) {
     SCOPED_TRACE(c.username + " / " + c.domain);
     const Sql group = ssidGroupFilter(c.domain, c.starttime, c.stoptime);
     EXPECT_EQ(group.text(), c.ssidGroup.where);
-    EXPECT_EQ(Typed(group.values()), c.ssidGroup.values);
+    EXPECT_EQ(TypedValues(group.values()), c.ssidGroup.values);
     const Sql count = buildAccountingListWhereCause(c.username, c.domain, c.starttime, c.stoptime);
     EXPECT_EQ(count.text(), c.count.where);
-    EXPECT_EQ(Typed(count.values()), c.count.values);
+    EXPECT_EQ(TypedValues(count.values()), c.count.values);
     const Sql list = accountingListFilter(c.username, c.domain, c.starttime, c.stoptime);
     EXPECT_EQ(list.text(), c.list.where);
-    EXPECT_EQ(Typed(list.values()), c.list.values);
+    EXPECT_EQ(TypedValues(list.values()), c.list.values);
   }
 }
 
@@ -196,7 +191,7 @@ TEST(EntityFilters, AccountTopUsersAndSessionsExactTexts) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.filter.text(), c.where);
-    EXPECT_EQ(Typed(c.filter.values()), c.values) << c.where;
+    EXPECT_EQ(TypedValues(c.filter.values()), c.values) << c.where;
   }
 }
 
@@ -249,7 +244,7 @@ TEST(EntityFilters, ApDomainTreeExactTextsAndValues) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.sql.text(), c.text);
-    EXPECT_EQ(Typed(c.sql.values()), c.values) << c.text;
+    EXPECT_EQ(TypedValues(c.sql.values()), c.values) << c.text;
   }
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "support/typedValues.h"
 #include "support/zoneScope.h"
 
 namespace dao {
@@ -109,7 +110,7 @@ TEST(RadstatQueries, GroupByNamesEveryColumnFromTheFixedSet) {
   }
 }
 
-// The exact statement of the radstat series, text and typed values ("s" text, "I" Int64).
+// The exact statement of the radstat series, text and typed values (support/typedValues.h).
 TEST(RadstatQueries, SeriesStatementExactly) {
   testsupport::ZoneScope zone("UTC");
   const std::vector<std::vector<Bucket>> lists = {{{0, 60}, {60, 120}, {120, 180}},
@@ -149,13 +150,7 @@ TEST(RadstatQueries, SeriesStatementExactly) {
     const Sql tail = radstatWhereTail(c.update ? 2 : 0, c.update, c.byAuthType ? "" : ".a.b", c.update ? "10.%" : "");
     const Sql s = radstatSeriesStatement(c.update, c.byAuthType, tail, radstatBucketList(lists[c.list]));
     EXPECT_EQ(s.text(), c.text);
-    std::string typed;
-    for (const db::BoundValue& v : s.values()) {
-      if (!typed.empty()) typed += "|";
-      if (const auto* t = std::get_if<std::string>(&v)) typed += "s" + *t;
-      if (const auto* i = std::get_if<int64_t>(&v)) typed += "I" + std::to_string(*i);
-    }
-    EXPECT_EQ(typed, c.values) << c.text;
+    EXPECT_EQ(testsupport::TypedValues(s.values()), c.values) << c.text;
   }
   // No bucket can hold a row: no statement.
   EXPECT_TRUE(radstatSeriesStatement(false, false, radstatWhereTail(0, false, "", ""), radstatBucketList({{60, 60}}))
